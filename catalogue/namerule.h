@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace catalogue {
+
+/// The function name a declaration line lists: what lies between the first space
+/// at position 10 or later (counted from 1, in 16-bit units) and the first "("
+/// after it; the whole line when there is no such space, and the whole tail when
+/// the tail holds no "(". Nothing is trimmed.
+QStringView declaredName(QStringView line);
+
+} // namespace catalogue

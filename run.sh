@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the program (release) and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/ensure-packages.sh
+ensure_packages cmake g++ make qt6-base-dev cjk-font
+
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
+exec ./build/release/quorvel "$@"

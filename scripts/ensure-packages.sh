@@ -1,0 +1,27 @@
+# Sourced by run.sh and test.sh: installs the Debian packages named, but only those
+# that are missing, through sudo when not root.
+
+is_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        case "$pkg" in
+            # Either CJK font renders the captions; install one only when neither is there.
+            cjk-font)
+                is_installed fonts-noto-cjk || is_installed fonts-wqy-microhei || missing+=(fonts-wqy-microhei) ;;
+            *)
+                is_installed "$pkg" || missing+=("$pkg") ;;
+        esac
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing missing packages: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

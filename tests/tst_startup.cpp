@@ -1,0 +1,290 @@
+#include <window/frmquorvel.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void catalogueBesideTheExecutable();
+    void windowFrame();
+    void controls_data();
+    void controls();
+    void startState();
+    void listsEveryNameInFileOrder();
+    void tabOrder();
+    void enterAndEscPressNoButton();
+    void enlargingKeepsControlsInPlace();
+    void loadProblem_data();
+    void loadProblem();
+
+private:
+    frmQuorvel *open(const QByteArray &catalogue);
+    QTemporaryDir m_dir;
+    std::unique_ptr<frmQuorvel> m_window;
+};
+
+namespace {
+
+const QByteArray fixture = "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n"
+                           "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n"
+                           "\r\n"
+                           "FUNCTION long  Spaced (long a)\r\n"
+                           "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
+                           "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n";
+
+QStringList listed(const frmQuorvel *window)
+{
+    const auto *list = window->findChild<QListWidget *>(QStringLiteral("LstName"));
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->item(i)->text());
+    return names;
+}
+
+} // namespace
+
+void tst_Startup::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_Startup::cleanup()
+{
+    m_window.reset();
+}
+
+frmQuorvel *tst_Startup::open(const QByteArray &catalogue)
+{
+    const QString path = m_dir.filePath(QStringLiteral("32bitapi.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(catalogue) != catalogue.size())
+        qFatal("cannot write the fixture");
+    file.close();
+    m_window = std::make_unique<frmQuorvel>(path);
+    return m_window.get();
+}
+
+void tst_Startup::catalogueBesideTheExecutable()
+{
+    const QString expected = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                      + QStringLiteral("/32bitapi.txt"));
+    QCOMPARE(frmQuorvel::catalogueFile(), expected);
+    QCOMPARE(QFileInfo(frmQuorvel::catalogueFile()).fileName(), QStringLiteral("32bitapi.txt"));
+}
+
+void tst_Startup::windowFrame()
+{
+    frmQuorvel *window = open(fixture);
+    QCOMPARE(window->objectName(), QStringLiteral("frmQuorvel"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel For PowerBuilder"));
+    QCOMPARE(window->size(), QSize(505, 346));
+
+    const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+    QVERIFY(iconSizes.contains(QSize(32, 32)));
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint screenCentre = window->screen()->geometry().center();
+    QVERIFY((window->geometry().center() - screenCentre).manhattanLength() <= 2);
+
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(window->minimumSize().isNull() || window->minimumSize().width() < 505);
+    QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void tst_Startup::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("txtFind") << "txtFind" << QString() << QRect(120, 480, 6015, 270);
+    QTest::newRow("LstName") << "LstName" << QString() << QRect(120, 1080, 6015, 1320);
+    QTest::newRow("TxtFunction") << "TxtFunction" << QString() << QRect(120, 2760, 6015, 2295);
+    QTest::newRow("Label1") << "Label1" << QStringLiteral("键入您要查找的函数前几个字母:") << QRect(120, 240, 5175, 255);
+    QTest::newRow("Label2") << "Label2" << QStringLiteral("函数:") << QRect(120, 840, 5175, 375);
+    QTest::newRow("Label3") << "Label3" << QStringLiteral("声明:") << QRect(120, 2520, 5175, 255);
+    QTest::newRow("CmdAppend") << "CmdAppend" << QStringLiteral("添加(&A)") << QRect(6240, 1080, 1215, 375);
+    QTest::newRow("cmdClear") << "cmdClear" << QStringLiteral("清除(&L)") << QRect(6240, 2760, 1215, 375);
+    QTest::newRow("cmdCopy") << "cmdCopy" << QStringLiteral("复制(&C)") << QRect(6240, 3240, 1215, 375);
+}
+
+void tst_Startup::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+
+    frmQuorvel *window = open(fixture);
+    auto *control = window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), window);
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // Drawn from the top, as the overlap of the list box under "函数:" expects.
+        QVERIFY(label->alignment().testFlag(Qt::AlignTop));
+    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+    }
+}
+
+void tst_Startup::startState()
+{
+    frmQuorvel *window = open(fixture);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("LstName"));
+    auto *find = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
+    auto *pad = window->findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
+    QCOMPARE(QApplication::focusWidget(), find);
+    QCOMPARE(list->count(), 6);
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!list->isSortingEnabled());
+    QVERIFY(find->text().isEmpty());
+    QVERIFY(pad->toPlainText().isEmpty());
+    QCOMPARE(pad->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(pad->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(pad->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!window->findChild<QMessageBox *>());
+}
+
+void tst_Startup::listsEveryNameInFileOrder()
+{
+    const frmQuorvel *window = open(fixture);
+    const QStringList expected = {QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QString(),
+                                  QStringLiteral(" Spaced "), QStringLiteral("Beep"), QStringLiteral("GetTickCount")};
+    QCOMPARE(listed(window), expected);
+}
+
+void tst_Startup::tabOrder()
+{
+    frmQuorvel *window = open(fixture);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    QStringList visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    const QStringList expected = {QStringLiteral("LstName"),   QStringLiteral("TxtFunction"),
+                                  QStringLiteral("CmdAppend"), QStringLiteral("cmdClear"),
+                                  QStringLiteral("cmdCopy"),   QStringLiteral("txtFind")};
+    QCOMPARE(visited, expected);
+}
+
+void tst_Startup::enterAndEscPressNoButton()
+{
+    frmQuorvel *window = open(fixture);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+        spies.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+    QCOMPARE(spies.size(), 3u);
+
+    for (const char *name : {"txtFind", "LstName"}) {
+        auto *control = window->findChild<QWidget *>(QLatin1String(name));
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter);
+        QTest::keyClick(control, Qt::Key_Escape);
+    }
+    QTest::qWait(50);
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(window->isVisible());
+}
+
+void tst_Startup::enlargingKeepsControlsInPlace()
+{
+    frmQuorvel *window = open(fixture);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QList<QRect> before;
+    const QList<QWidget *> children = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget *child : children)
+        before.append(child->geometry());
+    window->resize(900, 700);
+    QTRY_COMPARE(window->size(), QSize(900, 700));
+    for (int i = 0; i < children.size(); ++i)
+        QCOMPARE(children.at(i)->geometry(), before.at(i));
+}
+
+void tst_Startup::loadProblem_data()
+{
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("mentions");
+
+    QByteArray lines1501;
+    for (int i = 1; i <= 1501; ++i)
+        lines1501 += "FUNCTION long F" + QByteArray::number(i) + "()\r\n";
+
+    QTest::newRow("missing file") << QByteArray() << false << 0 << QStringLiteral("无法读取");
+    QTest::newRow("1501 lines") << lines1501 << true << 1500 << QStringLiteral("只载入了前 1500 行");
+}
+
+void tst_Startup::loadProblem()
+{
+    QFETCH(QByteArray, catalogue);
+    QFETCH(bool, readable);
+    QFETCH(int, entries);
+    QFETCH(QString, mentions);
+
+    const QString path = m_dir.filePath(readable ? QStringLiteral("big.txt") : QStringLiteral("absent.txt"));
+    if (readable) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(catalogue);
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(mentions)));
+    m_window = std::make_unique<frmQuorvel>(path);
+    QVERIFY(!m_window->findChild<QMessageBox *>()); // not before the window is up
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(m_window->findChild<QMessageBox *>());
+    const auto *box = m_window->findChild<QMessageBox *>();
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY(box->text().contains(mentions));
+    QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(listed(m_window.get()).size(), entries);
+    QVERIFY(m_window->isVisible());
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
