@@ -7,4 +7,4 @@ ensure_packages cmake g++ make qt6-base-dev cjk-font
 
 cmake --preset release
 cmake --build --preset release -j"$(nproc)"
-exec ./build/release/quorvel "$@"
+exec ./build/release/quorvel

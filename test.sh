@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make qt6-base-dev cjk-font xvfb xauth xdotool xclip
+ensure_packages cmake g++ make qt6-base-dev cjk-font xvfb xdotool xclip
 
 cmake --preset dev -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset dev -j"$(nproc)"

@@ -1,4 +1,4 @@
-#include <window/frmquorvel.h>
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +38,7 @@ private slots:
 private:
     frmQuorvel *open(const QByteArray &catalogue);
     QTemporaryDir m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<frmQuorvel> m_window;
 };
 
@@ -50,15 +51,6 @@ const QByteArray fixture = "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll
                            "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
                            "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n";
 
-QStringList listed(const frmQuorvel *window)
-{
-    const auto *list = window->findChild<QListWidget *>(QStringLiteral("LstName"));
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names.append(list->item(i)->text());
-    return names;
-}
-
 } // namespace
 
 void tst_Startup::initTestCase()
@@ -69,17 +61,13 @@ void tst_Startup::initTestCase()
 void tst_Startup::cleanup()
 {
     m_window.reset();
+    m_fixture.reset();
 }
 
 frmQuorvel *tst_Startup::open(const QByteArray &catalogue)
 {
-    const QString path = m_dir.filePath(QStringLiteral("32bitapi.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(catalogue) != catalogue.size())
-        qFatal("cannot write the fixture");
-    file.close();
-    m_window = std::make_unique<frmQuorvel>(path);
-    return m_window.get();
+    m_fixture = std::make_unique<WindowFixture>(catalogue);
+    return m_fixture->window.get();
 }
 
 void tst_Startup::catalogueBesideTheExecutable()
@@ -176,10 +164,10 @@ void tst_Startup::startState()
 
 void tst_Startup::listsEveryNameInFileOrder()
 {
-    const frmQuorvel *window = open(fixture);
+    open(fixture);
     const QStringList expected = {QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QString(),
                                   QStringLiteral(" Spaced "), QStringLiteral("Beep"), QStringLiteral("GetTickCount")};
-    QCOMPARE(listed(window), expected);
+    QCOMPARE(m_fixture->listed(), expected);
 }
 
 void tst_Startup::tabOrder()
@@ -282,7 +270,7 @@ void tst_Startup::loadProblem()
     QVERIFY(box->text().contains(mentions));
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(box->icon(), QMessageBox::Warning);
-    QCOMPARE(listed(m_window.get()).size(), entries);
+    QCOMPARE(m_window->findChild<QListWidget *>(QStringLiteral("LstName"))->count(), entries);
     QVERIFY(m_window->isVisible());
 }
 

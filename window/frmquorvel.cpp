@@ -1,4 +1,5 @@
 #include "frmquorvel.h"
+#include "commandbutton.h"
 
 #include <catalogue/declarationfile.h>
 #include <catalogue/namerule.h>
@@ -105,7 +106,7 @@ void frmQuorvel::createControls()
     TxtFunction->setGeometry(twipsRect(120, 2760, 6015, 2295));
 
     const auto makeButton = [this](const char *name, const QString &caption, QRect place) {
-        auto *button = new QPushButton(caption, this);
+        auto *button = new CommandButton(caption, this);
         button->setObjectName(QLatin1String(name));
         // Enter and Esc are the text boxes' own keys, never a button's.
         button->setAutoDefault(false);

@@ -1,0 +1,199 @@
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+
+namespace {
+
+const QString getTick = QStringLiteral("FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"");
+const QString sleep = QStringLiteral("SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"");
+const QString unnamed = QStringLiteral("FUNCTION long (long a)  ALIAS FOR \"x\" ");
+const QString beep = QStringLiteral("FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"");
+const QByteArray fixture = (getTick + QStringLiteral("\r\n") + sleep + QStringLiteral("\n") + unnamed
+                            + QStringLiteral("\r\n") + beep + QStringLiteral("\r\n") + getTick)
+                               .toUtf8();
+const QString CRLF = QStringLiteral("\r\n");
+
+// Types into the pad as a user does, "\n" standing for the Enter key.
+void typeIntoPad(WindowFixture &f, const QString &text)
+{
+    f.pad->setFocus();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(f.pad, Qt::Key_Return);
+        QTest::keyClicks(f.pad, lines.at(i));
+    }
+}
+
+QString copied(WindowFixture &f)
+{
+    f.copy->click();
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+class tst_Pad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void add_data();
+    void add();
+    void addTakesAClickedEntry();
+    void addWithNothingSelected();
+    void copyTakesTheWholePad();
+    void copyOfAnEmptyPad();
+    void clearTouchesNothingElse();
+    void accessKeysFromAnywhere_data();
+    void accessKeysFromAnywhere();
+    void accessKeyActsAtOnce();
+    void tabLeavesThePad();
+};
+
+void tst_Pad::add_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty pad: the line alone") << QString() << QList<int>{0} << getTick;
+    QTest::newRow("same entry twice") << QString() << QList<int>{1, 1} << sleep + CRLF + CRLF + sleep;
+    QTest::newRow("two entries") << QString() << QList<int>{3, 1} << beep + CRLF + CRLF + sleep;
+    QTest::newRow("pad of spaces is not empty") << QStringLiteral("   ") << QList<int>{0}
+                                                << QStringLiteral("   ") + CRLF + CRLF + getTick;
+    QTest::newRow("pad of line breaks is not empty") << QStringLiteral("\n") << QList<int>{0}
+                                                     << CRLF + CRLF + CRLF + getTick;
+    QTest::newRow("hand-typed lines stay, with CR LF") << QStringLiteral("abc\ndef") << QList<int>{1}
+                                                       << QStringLiteral("abc") + CRLF + QStringLiteral("def") + CRLF
+                                                              + CRLF + sleep;
+    QTest::newRow("whole line of an entry with an empty name") << QString() << QList<int>{2} << unnamed;
+    QTest::newRow("duplicate name: each its own line") << QString() << QList<int>{4} << getTick;
+}
+
+void tst_Pad::add()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, expected);
+
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    typeIntoPad(f, typed);
+    for (int row : rows) {
+        f.list->setCurrentRow(row);
+        f.add->click();
+    }
+    QCOMPARE(copied(f), expected);
+}
+
+void tst_Pad::addTakesAClickedEntry()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    QTest::mouseClick(f.list->viewport(), Qt::LeftButton, {}, f.list->visualItemRect(f.list->item(3)).center());
+    QTest::mouseClick(f.add, Qt::LeftButton);
+    QCOMPARE(copied(f), beep);
+}
+
+void tst_Pad::addWithNothingSelected()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    f.add->click();
+    QCOMPARE(f.pad->toPlainText(), QString());
+    typeIntoPad(f, QStringLiteral("mine"));
+    f.add->click();
+    QCOMPARE(copied(f), QStringLiteral("mine"));
+}
+
+void tst_Pad::copyTakesTheWholePad()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    typeIntoPad(f, QStringLiteral("first\nsecond"));
+    QTextCursor cursor = f.pad->textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    f.pad->setTextCursor(cursor);
+    QCOMPARE(copied(f), QStringLiteral("first") + CRLF + QStringLiteral("second"));
+    QCOMPARE(f.pad->textCursor().selectedText(), QStringLiteral("rs")); // the pad is not changed
+}
+
+void tst_Pad::copyOfAnEmptyPad()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QCOMPARE(copied(f), QString());
+}
+
+void tst_Pad::clearTouchesNothingElse()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    QTest::keyClicks(f.find, QStringLiteral("sl"));
+    f.add->click();
+    QGuiApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+    f.clear->click();
+    QCOMPARE(f.pad->toPlainText(), QString());
+    QCOMPARE(f.selectedRow(), 1);
+    QCOMPARE(f.find->text(), QStringLiteral("sl"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
+}
+
+void tst_Pad::accessKeysFromAnywhere_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("from the find box") << QStringLiteral("txtFind");
+    QTest::newRow("from the list") << QStringLiteral("LstName");
+    QTest::newRow("from the pad") << QStringLiteral("TxtFunction");
+    QTest::newRow("from a button") << QStringLiteral("cmdClear");
+}
+
+void tst_Pad::accessKeysFromAnywhere()
+{
+    QFETCH(QString, focus);
+
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    f.list->setCurrentRow(3);
+    auto *start = f.window->findChild<QWidget *>(focus);
+    start->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    const QString padBefore = f.pad->toPlainText();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(f.pad->toPlainText(), padBefore + beep);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), padBefore + beep);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(f.pad->toPlainText(), QString());
+}
+
+void tst_Pad::accessKeyActsAtOnce()
+{
+    // A fast typist's next keystroke may change the selection right after Alt+A.
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    f.list->setCurrentRow(3);
+    QTest::keyClick(f.find, Qt::Key_A, Qt::AltModifier);
+    f.list->setCurrentRow(1);
+    QCOMPARE(f.pad->toPlainText(), beep);
+}
+
+void tst_Pad::tabLeavesThePad()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    typeIntoPad(f, QStringLiteral("x"));
+    QTest::keyClick(f.pad, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.add);
+    QCOMPARE(f.pad->toPlainText(), QStringLiteral("x"));
+}
+
+QTEST_MAIN(tst_Pad)
+#include "tst_pad.moc"
