@@ -276,7 +276,7 @@ def pb_declaration(name, dll, proto, nbytes):
             return None, 'variable arguments'
         words, stars, pname, const = parse_param(p)
         if pname is None or not re.fullmatch(r'[A-Za-z_]\w*', pname):
-            pname = 'param%d' % (i + 1)
+            pname = 'unnamedParam%d' % (i + 1)  # as Microsoft's reference names them
         mapped = map_type(words, stars, const=const)
         if mapped is None:
             return None, 'argument %r' % p
