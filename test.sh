@@ -1,11 +1,30 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test.
+# Builds everything with warnings as errors and runs every test: the suite, the same
+# suite under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake g++ make qt6-base-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev
+    binutils-mingw-w64-i686 mingw-w64-i686-dev clang libclang-rt-14-dev
 
-cmake --preset dev -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build --preset dev -j"$(nproc)"
-ctest --preset dev -j"$(nproc)"
+jobs=$(nproc)
+warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
+echo "== Test suite"
+cmake --preset dev "$warnings_as_errors"
+cmake --build --preset dev -j"$jobs"
+ctest --preset dev -j"$jobs"
+
+echo "== Test suite under AddressSanitizer, LeakSanitizer and UBSan"
+cmake --preset asan "$warnings_as_errors"
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
+
+echo "== Fuzzing the catalogue loader and the name search for ${QUORVEL_FUZZ_SECONDS:-60} s"
+cmake --preset fuzz "$warnings_as_errors"
+cmake --build --preset fuzz -j"$jobs"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+build/fuzz/fuzz/fuzz_catalogue -max_total_time="${QUORVEL_FUZZ_SECONDS:-60}" -max_len=8192 -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus 2>&1 | tail -n 15
+echo "fuzzing found no fault"

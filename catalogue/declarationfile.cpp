@@ -168,14 +168,6 @@ DeclarationLines finish(Encoding encoding, QByteArrayView bytes, const LineScann
 
 } // namespace
 
-DeclarationLines splitDeclarationBytes(QByteArrayView bytes, int maxLines)
-{
-    const ByteOrderMark bom = byteOrderMark(bytes);
-    LineScanner scanner(bom.encoding, bom.length, maxLines);
-    scanner.scan(bytes, true);
-    return finish(bom.encoding, bytes, scanner);
-}
-
 DeclarationLines readDeclarationLines(const QString &path, int maxLines)
 {
     QFile file(path);
@@ -184,11 +176,14 @@ DeclarationLines readDeclarationLines(const QString &path, int maxLines)
         failed.error = file.errorString();
         return failed;
     }
+    return readDeclarationLines(file, maxLines);
+}
 
-    constexpr qint64 chunkSize = 64 * 1024;
+DeclarationLines readDeclarationLines(QIODevice &device, int maxLines, qint64 chunkSize)
+{
     QByteArray bytes;
     const auto readChunk = [&]() -> bool {
-        const QByteArray chunk = file.read(chunkSize);
+        const QByteArray chunk = device.read(chunkSize);
         bytes.append(chunk);
         return !chunk.isEmpty();
     };
@@ -203,9 +198,10 @@ DeclarationLines readDeclarationLines(const QString &path, int maxLines)
             return finish(bom.encoding, bytes, scanner);
         more = readChunk();
     }
-    if (file.error() != QFileDevice::NoError) {
+    // QIODevice::read gives an empty chunk both at the end and on an error.
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError) {
         DeclarationLines failed;
-        failed.error = file.errorString();
+        failed.error = file->errorString();
         return failed;
     }
     scanner.scan(bytes, true);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 namespace catalogue {
 
@@ -21,7 +22,7 @@ struct DeclarationLines
 /// stops as soon as a line past maxLines is seen, so a huge file is never read whole.
 DeclarationLines readDeclarationLines(const QString &path, int maxLines);
 
-/// The same for bytes already in memory; what readDeclarationLines does once it has them.
-DeclarationLines splitDeclarationBytes(QByteArrayView bytes, int maxLines);
+/// The same for an open device, read chunkSize bytes at a time.
+DeclarationLines readDeclarationLines(QIODevice &device, int maxLines, qint64 chunkSize = 64 * 1024);
 
 } // namespace catalogue

@@ -1,5 +1,6 @@
 #include <catalogue/declarationfile.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -113,9 +114,14 @@ void tst_DeclarationFile::lines()
     QCOMPARE(fromFile.lines, expected);
     QVERIFY(fromFile.complete);
 
-    const catalogue::DeclarationLines fromMemory = catalogue::splitDeclarationBytes(bytes, 1500);
-    QCOMPARE(fromMemory.lines, expected);
-    QVERIFY(fromMemory.complete);
+    // Every line break and byte-order mark also split over reads of a few bytes.
+    for (const qint64 chunkSize : {1, 2, 3, 7}) {
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const catalogue::DeclarationLines chunked = catalogue::readDeclarationLines(buffer, 1500, chunkSize);
+        QCOMPARE(chunked.lines, expected);
+        QVERIFY(chunked.complete);
+    }
 }
 
 void tst_DeclarationFile::limit_data()

@@ -101,7 +101,9 @@ void frmQuorvel::createControls()
     TxtFunction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtFunction->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TxtFunction->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    TxtFunction->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Wrapping at word boundaries only: breaking an overlong word as well makes Qt's
+    // layout quadratic in the word's length, and a declaration has no such words.
+    TxtFunction->setWordWrapMode(QTextOption::WordWrap);
     TxtFunction->setTabChangesFocus(true);
     TxtFunction->setGeometry(twipsRect(120, 2760, 6015, 2295));
 
