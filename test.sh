@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake g++ make qt6-base-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev clang libclang-rt-14-dev
+    binutils-mingw-w64-i686 mingw-w64-i686-dev desktop-file-utils appstream clang libclang-rt-14-dev
 
 jobs=$(nproc)
 warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON

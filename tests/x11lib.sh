@@ -1,0 +1,55 @@
+# Sourced by the tests that drive the real program in a real X server: a private Xvfb
+# on a display it picks itself, the program under it, and bounded polling throughout.
+# Every process started here is ended when the test exits.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Polls a command for up to 10 s.
+wait_for() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+start_xvfb() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    exec 3>&-
+    wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Starts the program and gives its window the keyboard focus.
+start_program() {
+    "$1" >"$work/app.log" 2>&1 &
+    pids+=($!)
+    find_window() { window=$(xdotool search --name '^Quorvel For PowerBuilder$' 2>/dev/null | head -n1) && [ -n "$window" ]; }
+    wait_for find_window || fail "the window did not appear: $(cat "$work/app.log")"
+    xdotool windowfocus --sync "$window"
+}
+
+# Waits until the clipboard holds exactly $1; $2 names the step for the message.
+expect_clipboard() {
+    printf '%s' "$1" >"$work/expected"
+    clipboard_is() { xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null && cmp -s "$work/clipboard" "$work/expected"; }
+    wait_for clipboard_is || fail "$2: the clipboard holds '$(cat -A "$work/clipboard" 2>/dev/null)', not '$(cat -A "$work/expected")'"
+}
+
+# Line $1 of file $2, without its line break.
+line_of() { sed -n "${1}p" "$2" | tr -d '\r\n'; }
+
+CRLF=$'\r\n'
