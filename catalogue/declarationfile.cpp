@@ -182,10 +182,20 @@ DeclarationLines readDeclarationLines(const QString &path, int maxLines)
 DeclarationLines readDeclarationLines(QIODevice &device, int maxLines, qint64 chunkSize)
 {
     QByteArray bytes;
+    // A catalogue is read into one buffer of its own size, so that the buffer never
+    // moves while it grows; a huge file gets no more room than a catalogue needs.
+    if (!device.isSequential())
+        bytes.reserve(qMin(device.size() - device.pos(), qint64(4 * 1024 * 1024)));
     const auto readChunk = [&]() -> bool {
-        const QByteArray chunk = device.read(chunkSize);
-        bytes.append(chunk);
-        return !chunk.isEmpty();
+        if (device.atEnd())
+            return false;
+        const qsizetype before = bytes.size();
+        const qint64 room = bytes.capacity() - before;
+        const qint64 want = room > 0 ? qMin(chunkSize, room) : chunkSize;
+        bytes.resize(before + want);
+        const qint64 got = device.read(bytes.data() + before, want);
+        bytes.resize(before + qMax(got, qint64(0)));
+        return got > 0;
     };
     // The encoding is decided by the first bytes, so they must all be there.
     bool more = readChunk();

@@ -1,0 +1,156 @@
+// Keystroke and load benchmarks of the real window, each beside its floor, measured in
+// the same run: reading the text of every list entry once, and reading and decoding the
+// catalogue without filling anything.
+//
+// Usage: bench_window [--quick]   (--quick: a few iterations, to prove it still runs)
+#include <catalogue/declarationfile.h>
+#include <window/frmquorvel.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Case
+{
+    Case(const char *name, std::function<void()> run, std::function<void()> prepare = [] {})
+        : name(name)
+        , run(std::move(run))
+        , prepare(std::move(prepare))
+    {
+    }
+
+    const char *name;
+    std::function<void()> run;     // one iteration
+    std::function<void()> prepare; // untimed, before each iteration
+    std::vector<double> samples;   // microseconds per iteration, one per round
+};
+
+// Rounds alternate between the cases, so that drift of the machine touches all alike;
+// the median round stands for each case.
+void measure(std::vector<Case *> cases, int rounds, int iterations)
+{
+    for (int r = 0; r < rounds; ++r) {
+        for (Case *c : cases) {
+            double total = 0;
+            for (int i = 0; i < iterations; ++i) {
+                c->prepare();
+                const auto start = Clock::now();
+                c->run();
+                total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            }
+            c->samples.push_back(total / iterations);
+        }
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QByteArray catalogueOf(int lines)
+{
+    // Names alike up to their end, as in the real catalogue, so that the walk compares
+    // more than one letter; the last two entries are the only ones starting with Z.
+    QByteArray bytes;
+    for (int i = 1; i <= lines - 2; ++i)
+        bytes += "FUNCTION ulong GetSomething" + QByteArray::number(i) + "W(ulong hWnd, ref string lpBuffer, long nSize) LIBRARY \"user32.dll\"\r\n";
+    bytes += "FUNCTION ulong ZLastButOne(ulong a) LIBRARY \"kernel32.dll\"\r\n";
+    bytes += "FUNCTION ulong ZLast(ulong a) LIBRARY \"kernel32.dll\"\r\n";
+    return bytes;
+}
+
+volatile qsizetype sink = 0;
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    const int rounds = quick ? 1 : 15;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("32bitapi.txt"));
+    const QString emptyPath = dir.filePath(QStringLiteral("empty.txt"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(catalogueOf(1500));
+        QFile empty(emptyPath);
+        empty.open(QIODevice::WriteOnly);
+    }
+
+    // Keystroke: one Change of the find box over 1500 entries.
+    frmQuorvel window(path);
+    window.show();
+    auto *find = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("LstName"));
+    app.processEvents();
+
+    Case floor{"floor: read the text of all 1500 entries", [list] {
+                   qsizetype n = 0;
+                   for (int i = 0; i < list->count(); ++i)
+                       n += list->item(i)->text().size();
+                   sink = n;
+               }};
+    // The Change handler alone, on a find text already in the box.
+    const auto change = [find] { emit find->textChanged(find->text()); };
+    Case lastEntry{"Change, match is the last entry", change, [find] {
+                       if (find->text() != QLatin1String("zlast("))
+                           find->setText(QStringLiteral("zlast("));
+                   }};
+    Case noMatch{"Change, nothing matches", change, [find] {
+                     if (find->text() != QLatin1String("qq"))
+                         find->setText(QStringLiteral("qq"));
+                 }};
+    // A whole keystroke as the user makes it: the text changes and so does the selection.
+    bool flip = false;
+    Case keystroke{"keystroke with text and selection changing (for reference)", [find, &flip] {
+                       flip = !flip;
+                       find->setText(flip ? QStringLiteral("zlastb") : QStringLiteral("zlast("));
+                   }};
+    lastEntry.prepare();
+    list->setCurrentRow(1499);
+    measure({&floor, &lastEntry, &floor, &noMatch, &keystroke}, rounds, quick ? 5 : 400);
+
+    // Load: apiLoad of 1500 lines into a fresh window, beside reading and decoding alone.
+    std::unique_ptr<frmQuorvel> fresh;
+    Case load{"apiLoad of 1500 lines into a fresh window", [&] { fresh->apiLoad(path); },
+              [&] {
+                  fresh.reset();
+                  fresh = std::make_unique<frmQuorvel>(emptyPath);
+              }};
+    Case decode{"read and decode the same file only", [&] {
+                    sink = catalogue::readDeclarationLines(path, 1500).lines.size();
+                }};
+    measure({&load, &decode}, rounds, quick ? 2 : 40);
+    fresh.reset();
+
+    QTextStream out(stdout);
+    const double floorMedian = median(floor.samples);
+    for (const Case *c : {&floor, &lastEntry, &noMatch, &keystroke, &load, &decode})
+        out << QStringLiteral("%1 us  %2\n").arg(median(c->samples), 9, 'f', 2).arg(QLatin1String(c->name));
+    out << QStringLiteral("keystroke ratio, match is the last entry: %1 x the floor\n")
+               .arg(median(lastEntry.samples) / floorMedian, 0, 'f', 2);
+    out << QStringLiteral("keystroke ratio, nothing matches:         %1 x the floor\n")
+               .arg(median(noMatch.samples) / floorMedian, 0, 'f', 2);
+    out << QStringLiteral("load ratio, apiLoad to read-and-decode:   %1 x\n")
+               .arg(median(load.samples) / median(decode.samples), 0, 'f', 2);
+    return 0;
+}

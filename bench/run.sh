@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints each figure beside its floor, and the ratios.
+#
+#   bench/run.sh                 release build, full runs (a few minutes)
+#   bench/run.sh --quick         one short run of each, to prove they still work
+#   bench/run.sh --build-dir D   use the build in D instead of configuring the release preset
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+build=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --quick) quick=1 ;;
+        --build-dir) build=$2; shift ;;
+        *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+if [ -z "$build" ]; then
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j"$(nproc)" --target quorvel bare_window startup_probe bench_window >/dev/null
+fi
+pairs=$([ "$quick" = 1 ] && echo 1 || echo 12)
+
+echo "== Keystroke and load (offscreen, in one process)"
+"$build/bench/bench_window" $([ "$quick" = 1 ] && echo --quick) 2>/dev/null
+
+echo "== Start-up under Xvfb: exec to window mapped, and peak resident memory"
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The program with a 1500-line catalogue: the shipped one, filled up with renamed copies.
+mkdir "$work/full" "$work/empty"
+cp "$build/quorvel" "$work/full/"
+cp "$build/quorvel" "$work/empty/"
+shipped=$(grep -c '' 32bitapi.txt)
+{ cat 32bitapi.txt; head -n $((1500 - shipped)) 32bitapi.txt | sed 's/(/Copy(/'; } >"$work/full/32bitapi.txt"
+: >"$work/empty/32bitapi.txt"
+probe="$build/bench/startup_probe"
+
+# Pairs alternate which program starts first; each ratio is taken within its pair.
+for i in $(seq "$pairs"); do
+    if [ $((i % 2)) = 1 ]; then
+        q=$("$probe" "$work/full/quorvel" 2>/dev/null); b=$("$probe" "$build/bench/bare_window" 2>/dev/null)
+    else
+        b=$("$probe" "$build/bench/bare_window" 2>/dev/null); q=$("$probe" "$work/full/quorvel" 2>/dev/null)
+    fi
+    e=$("$probe" "$work/empty/quorvel" 2>/dev/null)
+    echo "$q $b $e"
+done >"$work/runs"
+
+awk '
+    function median(a, n,   i, j, t) {
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j-1] > a[j]; j--) { t = a[j]; a[j] = a[j-1]; a[j-1] = t }
+        return n % 2 ? a[(n+1)/2] : (a[n/2] + a[n/2+1]) / 2
+    }
+    { n++; qt[n] = $1; qm[n] = $2; bt[n] = $3; bm[n] = $4; et[n] = $5; em[n] = $6
+      rt[n] = $1 / $3; rm[n] = $2 / $4
+      printf "  run %2d: quorvel %6.1f ms %7d KiB   floor %6.1f ms %7d KiB   empty catalogue %6.1f ms %7d KiB\n", n, $1, $2, $3, $4, $5, $6 }
+    END {
+        printf "median: quorvel %.1f ms %d KiB, floor %.1f ms %d KiB, quorvel with an empty catalogue %.1f ms %d KiB\n",
+               median(qt, n), median(qm, n), median(bt, n), median(bm, n), median(et, n), median(em, n)
+        printf "start-up ratio, time:   %.2f x the floor (median of %d pairs)\n", median(rt, n), n
+        printf "start-up ratio, memory: %.2f x the floor (median of %d pairs)\n", median(rm, n), n
+    }' "$work/runs"
