@@ -6,5 +6,5 @@ cd "$(dirname "$0")"
 ensure_packages cmake g++ make qt6-base-dev cjk-font
 
 cmake --preset release
-cmake --build --preset release -j"$(nproc)"
+cmake --build --preset release -j"$(nproc)" --target quorvel
 exec ./build/release/quorvel

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake g++ make qt6-base-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev desktop-file-utils appstream clang libclang-rt-14-dev
+    binutils-mingw-w64-i686 mingw-w64-i686-dev desktop-file-utils appstream clang libclang-rt-14-dev \
+    libxcb1-dev
 
 jobs=$(nproc)
 warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
@@ -14,6 +15,9 @@ echo "== Test suite"
 cmake --preset dev "$warnings_as_errors"
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
+
+echo "== Benchmarks, one short run each (bench/run.sh gives the real figures)"
+bench/run.sh --quick --build-dir build/dev
 
 echo "== Test suite under AddressSanitizer, LeakSanitizer and UBSan"
 cmake --preset asan "$warnings_as_errors"

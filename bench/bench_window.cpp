@@ -8,7 +8,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -100,13 +101,18 @@ int main(int argc, char *argv[])
     frmQuorvel window(path);
     window.show();
     auto *find = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
-    auto *list = window.findChild<QListWidget *>(QStringLiteral("LstName"));
+    auto *list = window.findChild<QListView *>(QStringLiteral("LstName"));
+    auto *entries = qobject_cast<QStringListModel *>(list->model());
     app.processEvents();
 
-    Case floor{"floor: read the text of all 1500 entries", [list] {
-                   qsizetype n = 0;
-                   for (int i = 0; i < list->count(); ++i)
-                       n += list->item(i)->text().size();
+    // Every character of every entry, read once.
+    Case floor{"floor: read the text of all 1500 entries", [entries] {
+                   const QStringList names = entries->stringList();
+                   char16_t n = 0;
+                   for (int i = 0; i < names.size(); ++i) {
+                       for (QChar c : names.at(i))
+                           n ^= c.unicode();
+                   }
                    sink = n;
                }};
     // The Change handler alone, on a find text already in the box.
@@ -126,7 +132,7 @@ int main(int argc, char *argv[])
                        find->setText(flip ? QStringLiteral("zlastb") : QStringLiteral("zlast("));
                    }};
     lastEntry.prepare();
-    list->setCurrentRow(1499);
+    list->setCurrentIndex(entries->index(1499));
     measure({&floor, &lastEntry, &floor, &noMatch, &keystroke}, rounds, quick ? 5 : 400);
 
     // Load: apiLoad of 1500 lines into a fresh window, beside reading and decoding alone.
@@ -136,9 +142,11 @@ int main(int argc, char *argv[])
                   fresh.reset();
                   fresh = std::make_unique<frmQuorvel>(emptyPath);
               }};
-    Case decode{"read and decode the same file only", [&] {
-                    sink = catalogue::readDeclarationLines(path, 1500).lines.size();
-                }};
+    // What it reads stays alive until the next iteration, as a loaded table does.
+    catalogue::DeclarationLines decoded;
+    Case decode{"read and decode the same file only",
+                [&] { decoded = catalogue::readDeclarationLines(path, 1500); },
+                [&] { decoded = {}; }};
     measure({&load, &decode}, rounds, quick ? 2 : 40);
     fresh.reset();
 

@@ -96,6 +96,24 @@ private:
 
 bool beginsWithIgnoringCase(QStringView entry, QStringView findText) noexcept
 {
+    // ASCII lowers one unit to one unit whatever stands around it, so a common ASCII
+    // start is compared directly; most entries are settled by their first letter.
+    const qsizetype shorter = qMin(entry.size(), findText.size());
+    qsizetype i = 0;
+    for (; i < shorter; ++i) {
+        const char16_t a = entry[i].unicode();
+        const char16_t b = findText[i].unicode();
+        if ((a | b) >= 0x80)
+            break;
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+        if (lower(a) != lower(b))
+            return false;
+    }
+    if (i == findText.size())
+        return true;
+    if (i == entry.size())
+        return false; // the find text goes on, and lowering never shortens a text
+
     LowerCaseUnits a(entry.left(findText.size()));
     LowerCaseUnits b(findText);
     char16_t ua = 0;

@@ -6,7 +6,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -107,8 +107,8 @@ void tst_BadFiles::opensAndWorks()
     frmQuorvel window(path);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *list = window.findChild<QListWidget *>(QStringLiteral("LstName"));
-    QCOMPARE(list->count(), entries);
+    auto *list = window.findChild<QListView *>(QStringLiteral("LstName"));
+    QCOMPARE(list->model()->rowCount(), entries);
 
     if (message.isEmpty()) {
         QTest::qWait(20);
@@ -124,10 +124,10 @@ void tst_BadFiles::opensAndWorks()
     auto *find = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
     QTest::keyClicks(find, QStringLiteral("f"));
     find->clear();
-    QCOMPARE(list->selectedItems().size(), entries > 0 ? 1 : 0);
+    QCOMPARE(list->selectionModel()->selectedIndexes().size(), entries > 0 ? 1 : 0);
     window.findChild<QPushButton *>(QStringLiteral("CmdAppend"))->click();
     window.findChild<QPushButton *>(QStringLiteral("cmdCopy"))->click();
-    QCOMPARE(QGuiApplication::clipboard()->text().isEmpty(), entries == 0 || list->count() == 4);
+    QCOMPARE(QGuiApplication::clipboard()->text().isEmpty(), entries == 0 || entries == 4);
 }
 
 QTEST_MAIN(tst_BadFiles)

@@ -62,14 +62,14 @@ void tst_FindBox::typing()
     for (int i = 0; i < backspaces; ++i)
         QTest::keyClick(f.find, Qt::Key_Backspace);
     QCOMPARE(f.selectedRow(), selected);
-    QCOMPARE(f.list->selectedItems().size(), selected < 0 ? 0 : 1);
+    QCOMPARE(f.selectedCount(), selected < 0 ? 0 : 1);
 }
 
 void tst_FindBox::noMatchKeepsAClickedSelection()
 {
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    const QRect row = f.list->visualItemRect(f.list->item(3));
+    const QRect row = f.rowRect(3);
     QTest::mouseClick(f.list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(f.selectedRow(), 3);
     QTest::keyClicks(f.find, QStringLiteral("q"));
@@ -109,7 +109,7 @@ void tst_FindBox::emptyList()
     QVERIFY(f.showAndActivate());
     QTest::keyClicks(f.find, QStringLiteral("abc"));
     QTest::keyClick(f.find, Qt::Key_Backspace);
-    QCOMPARE(f.list->count(), 0);
+    QCOMPARE(f.count(), 0);
     QCOMPARE(f.selectedRow(), -1);
 }
 
@@ -122,7 +122,7 @@ void tst_FindBox::scrollsTheMatchIntoView()
     QVERIFY(f.showAndActivate());
     QTest::keyClicks(f.find, QStringLiteral("f1499"));
     QCOMPARE(f.selectedRow(), 1498);
-    QTRY_VERIFY(f.list->viewport()->rect().contains(f.list->visualItemRect(f.list->item(1498))));
+    QTRY_VERIFY(f.list->viewport()->rect().contains(f.rowRect(1498)));
     f.find->clear();
     QCOMPARE(f.selectedRow(), 0);
     QTRY_COMPARE(f.list->verticalScrollBar()->value(), 0);

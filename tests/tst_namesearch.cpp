@@ -3,6 +3,31 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts the heap allocations of this test program, to show that the walk makes none.
+static std::atomic<long> allocations{0};
+
+void *operator new(std::size_t size)
+{
+    ++allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
 namespace {
 
 // The comparison as written out in words: cut, lower-case both, compare exactly.
@@ -23,6 +48,7 @@ private slots:
     void agreesWithToLowerOnEveryCodePoint();
     void firstEntry_data();
     void firstEntry();
+    void walkAllocatesNothing();
 };
 
 void tst_NameSearch::beginsWith_data()
@@ -129,6 +155,23 @@ void tst_NameSearch::firstEntry()
     const int found = catalogue::firstEntryBeginningWith(
         int(entries.size()), [&](int i) { return entries.at(i); }, findText);
     QCOMPARE(found, position);
+}
+
+void tst_NameSearch::walkAllocatesNothing()
+{
+    QStringList names;
+    for (int i = 0; i < 1500; ++i)
+        names.append(QStringLiteral("GetSomething%1W").arg(i));
+    names.append(QStringLiteral("\u0130stanbul\U00010400"));
+    const QString finds[] = {QStringLiteral("getsomething1499w"), QStringLiteral("zz"), QString(),
+                             QStringLiteral("i\u0307stanbul"), QStringLiteral("\u0130STANBUL\U00010428"),
+                             QStringLiteral("\u03A3")};
+    const long before = allocations;
+    int found = 0;
+    for (const QString &find : finds)
+        found += catalogue::firstEntryBeginningWith(int(names.size()), [&](int i) { return QStringView(names.at(i)); }, find);
+    QCOMPARE(allocations - before, 0L);
+    QVERIFY(found != 0);
 }
 
 QTEST_APPLESS_MAIN(tst_NameSearch)

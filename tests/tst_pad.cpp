@@ -83,7 +83,7 @@ void tst_Pad::add()
     QVERIFY(f.showAndActivate());
     typeIntoPad(f, typed);
     for (int row : rows) {
-        f.list->setCurrentRow(row);
+        f.select(row);
         f.add->click();
     }
     QCOMPARE(copied(f), expected);
@@ -93,7 +93,7 @@ void tst_Pad::addTakesAClickedEntry()
 {
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    QTest::mouseClick(f.list->viewport(), Qt::LeftButton, {}, f.list->visualItemRect(f.list->item(3)).center());
+    QTest::mouseClick(f.list->viewport(), Qt::LeftButton, {}, f.rowRect(3).center());
     QTest::mouseClick(f.add, Qt::LeftButton);
     QCOMPARE(copied(f), beep);
 }
@@ -159,7 +159,7 @@ void tst_Pad::accessKeysFromAnywhere()
 
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    f.list->setCurrentRow(3);
+    f.select(3);
     auto *start = f.window->findChild<QWidget *>(focus);
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
@@ -179,9 +179,9 @@ void tst_Pad::accessKeyActsAtOnce()
     // A fast typist's next keystroke may change the selection right after Alt+A.
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    f.list->setCurrentRow(3);
+    f.select(3);
     QTest::keyClick(f.find, Qt::Key_A, Qt::AltModifier);
-    f.list->setCurrentRow(1);
+    f.select(1);
     QCOMPARE(f.pad->toPlainText(), beep);
 }
 

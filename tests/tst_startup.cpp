@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,14 +145,14 @@ void tst_Startup::startState()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
-    auto *list = window->findChild<QListWidget *>(QStringLiteral("LstName"));
+    auto *list = window->findChild<QListView *>(QStringLiteral("LstName"));
     auto *find = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
     auto *pad = window->findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
     QCOMPARE(QApplication::focusWidget(), find);
-    QCOMPARE(list->count(), 6);
-    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(m_fixture->count(), 6);
+    QCOMPARE(m_fixture->selectedRow(), -1);
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-    QVERIFY(!list->isSortingEnabled());
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(find->text().isEmpty());
     QVERIFY(pad->toPlainText().isEmpty());
     QCOMPARE(pad->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -270,7 +269,7 @@ void tst_Startup::loadProblem()
     QVERIFY(box->text().contains(mentions));
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(box->icon(), QMessageBox::Warning);
-    QCOMPARE(m_window->findChild<QListWidget *>(QStringLiteral("LstName"))->count(), entries);
+    QCOMPARE(m_window->findChild<QListView *>(QStringLiteral("LstName"))->model()->rowCount(), entries);
     QVERIFY(m_window->isVisible());
 }
 

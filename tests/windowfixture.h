@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ struct WindowFixture
         file.close();
         window = std::make_unique<frmQuorvel>(path);
         find = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
-        list = window->findChild<QListWidget *>(QStringLiteral("LstName"));
+        list = window->findChild<QListView *>(QStringLiteral("LstName"));
         pad = window->findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
         add = window->findChild<QPushButton *>(QStringLiteral("CmdAppend"));
         clear = window->findChild<QPushButton *>(QStringLiteral("cmdClear"));
@@ -38,25 +38,32 @@ struct WindowFixture
         return QTest::qWaitForWindowActive(window.get());
     }
 
-    int selectedRow() const
-    {
-        const QList<QListWidgetItem *> selected = list->selectedItems();
-        return selected.isEmpty() ? -1 : list->row(selected.first());
-    }
+    int selectedRow() const { return selectedRowOf(list); }
+    int selectedCount() const { return int(list->selectionModel()->selectedIndexes().size()); }
+    int count() const { return list->model()->rowCount(); }
+    // Selects as a click or an arrow key would.
+    void select(int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
+    QRect rowRect(int row) const { return list->visualRect(list->model()->index(row, 0)); }
 
     QStringList listed() const
     {
         QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names.append(list->item(i)->text());
+        for (int i = 0; i < count(); ++i)
+            names.append(list->model()->index(i, 0).data().toString());
         return names;
+    }
+
+    static int selectedRowOf(const QListView *list)
+    {
+        const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : selected.first().row();
     }
 
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<frmQuorvel> window;
     QLineEdit *find = nullptr;
-    QListWidget *list = nullptr;
+    QListView *list = nullptr;
     QPlainTextEdit *pad = nullptr;
     QPushButton *add = nullptr;
     QPushButton *clear = nullptr;

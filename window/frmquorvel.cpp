@@ -12,12 +12,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTextDocument>
 
@@ -90,9 +91,12 @@ void frmQuorvel::createControls()
     txtFind->setObjectName(QStringLiteral("txtFind"));
     txtFind->setGeometry(twipsRect(120, 480, 6015, 270));
 
-    LstName = new QListWidget(this);
+    LstNameEntries = new QStringListModel(this);
+    LstName = new QListView(this);
     LstName->setObjectName(QStringLiteral("LstName"));
+    LstName->setModel(LstNameEntries);
     LstName->setSelectionMode(QAbstractItemView::SingleSelection);
+    LstName->setEditTriggers(QAbstractItemView::NoEditTriggers); // a click only selects
     LstName->setUniformItemSizes(true);
     LstName->setGeometry(twipsRect(120, 1080, 6015, 1320));
 
@@ -154,7 +158,7 @@ void frmQuorvel::apiLoad(const QString &filename)
         apiDecl.setSlot(n++, line);
         names.append(catalogue::declaredName(line).toString());
     }
-    LstName->addItems(names);
+    LstNameEntries->setStringList(names);
 
     if (!file.complete)
         reportLoadProblem(tr("声明文件 “%1” 超过 %2 行，只载入了前 %2 行。").arg(filename).arg(slotCount));
@@ -189,12 +193,14 @@ void frmQuorvel::showLoadProblems()
 void frmQuorvel::txtFind_Change()
 {
     const QString find = txtFind->text();
+    const QStringList entries = LstNameEntries->stringList(); // shared, not copied
     const int row = catalogue::firstEntryBeginningWith(
-        LstName->count(), [this](int i) { return LstName->item(i)->text(); }, find);
+        int(entries.size()), [&entries](int i) { return QStringView(entries.at(i)); }, find);
     if (row < 0)
         return;
-    LstName->setCurrentRow(row);
-    LstName->scrollToItem(LstName->item(row));
+    const QModelIndex entry = LstNameEntries->index(row);
+    LstName->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
+    LstName->scrollTo(entry);
 }
 
 int frmQuorvel::selectedPosition() const

@@ -7,9 +7,10 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
+class QStringListModel;
 
 // The program's only window: the find box, the list of declared names, the pad that
 // gathers declarations, and the three pad commands.
@@ -50,7 +51,9 @@ private:
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
     QLineEdit *txtFind = nullptr;
-    QListWidget *LstName = nullptr;
+    QListView *LstName = nullptr;
+    // The list box's entries, one plain string each: no item objects for 1500 names.
+    QStringListModel *LstNameEntries = nullptr;
     QPlainTextEdit *TxtFunction = nullptr;
     QPushButton *CmdAppend = nullptr;
     QPushButton *cmdClear = nullptr;
