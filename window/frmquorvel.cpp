@@ -146,8 +146,9 @@ void frmQuorvel::apiLoad(const QString &filename)
 {
     constexpr int slotCount = catalogue::DeclarationTable::SlotCount;
     const catalogue::DeclarationLines file = catalogue::readDeclarationLines(filename, slotCount);
+    const QString shownPath = QDir::toNativeSeparators(filename);
     if (!file.error.isEmpty()) {
-        reportLoadProblem(tr("无法读取声明文件 “%1”：%2。函数列表为空。").arg(filename, file.error));
+        reportLoadProblem(tr("无法读取声明文件 “%1”：%2。函数列表为空。").arg(shownPath, file.error));
         return;
     }
 
@@ -161,7 +162,7 @@ void frmQuorvel::apiLoad(const QString &filename)
     LstNameEntries->setStringList(names);
 
     if (!file.complete)
-        reportLoadProblem(tr("声明文件 “%1” 超过 %2 行，只载入了前 %2 行。").arg(filename).arg(slotCount));
+        reportLoadProblem(tr("声明文件 “%1” 超过 %2 行，只载入了前 %2 行。").arg(shownPath).arg(slotCount));
 }
 
 void frmQuorvel::reportLoadProblem(const QString &message)
