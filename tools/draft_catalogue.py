@@ -38,6 +38,20 @@ STRUCTS = {'RECT', 'POINT', 'SIZE', 'SYSTEMTIME', 'FILETIME', 'MSG', 'WINDOWPLAC
 STRUCT_ALIASES = {'CLSID': 'GUID', 'IID': 'GUID', 'KNOWNFOLDERID': 'GUID', 'FMTID': 'GUID',
                   'OSVERSIONINFOW': None, 'POINTL': 'POINT', 'RECTL': 'RECT', 'SIZEL': 'SIZE'}
 
+# Data buffers that PowerBuilder passes best as a blob by reference: (function, argument).
+BLOB_BUFFERS = {('ReadFile', 'lpBuffer'), ('WriteFile', 'lpBuffer'), ('InternetReadFile', 'lpBuffer'),
+                ('InternetWriteFile', 'lpBuffer'), ('ReadProcessMemory', 'lpBuffer'),
+                ('WriteProcessMemory', 'lpBuffer'), ('GetFileVersionInfoW', 'lpData'),
+                ('VerQueryValueW', 'pBlock'), ('PeekNamedPipe', 'lpBuffer'), ('WritePrinter', 'pBuf'),
+                ('CryptGenRandom', 'pbBuffer'), ('CryptHashData', 'pbData')}
+
+# Exports the headers declare only as macros of the C library; written out here.
+HAND_WRITTEN = {
+    'RtlMoveMemory': 'SUBROUTINE RtlMoveMemory(ulong Destination, ulong Source, ulong Length) LIBRARY "kernel32.dll"',
+    'RtlZeroMemory': 'SUBROUTINE RtlZeroMemory(ulong Destination, ulong Length) LIBRARY "kernel32.dll"',
+    'RtlFillMemory': 'SUBROUTINE RtlFillMemory(ulong Destination, ulong Length, byte Fill) LIBRARY "kernel32.dll"',
+}
+
 SCALARS = {
     'boolean': 'BOOL WINBOOL BOOLEAN',
     'ulong': 'DWORD UINT ULONG COLORREF ACCESS_MASK REGSAM LCID LCTYPE CALID CALTYPE SECURITY_INFORMATION '
@@ -281,6 +295,8 @@ def pb_declaration(name, dll, proto, nbytes):
         if mapped is None:
             return None, 'argument %r' % p
         pbtype, byref, enc = mapped
+        if (name, pname) in BLOB_BUFFERS:
+            pbtype, byref, enc = 'blob', True, None
         if byref and 'reserved' in pname.lower():
             pbtype, byref, enc = 'ulong', False, None  # must be NULL, which a reference cannot be
         if enc:
@@ -296,9 +312,14 @@ def pb_declaration(name, dll, proto, nbytes):
             args.append('long %sX' % pname)
             args.append('long %sY' % pname)
             continue
-        args.append(('ref ' if byref else '') + pbtype + ' ' + pname)
+        args.append((('ref ' if byref else '') + pbtype + ' ' + pname, enc))
     if len(encodings) > 1:
-        return None, 'mixes ANSI and Unicode strings'
+        # Unicode strings stay strings; the ANSI side is bytes, which a blob carries.
+        # An optional default character is mostly NULL, which only an address can be.
+        args = [(('ulong ' if 'default' in a.lower() else 'ref blob ') + a.split()[-1], None) if enc == 'a'
+                else (a, enc) for a, enc in args]
+        encodings = {'w'}
+    args = [a if isinstance(a, str) else a[0] for a in args]
     size = sum(4 if a.startswith('ref ') else (8 if a.split()[0] in ('longlong', 'double') else 4) for a in args)
     if nbytes is None:
         return None, 'not a stdcall export'
@@ -335,6 +356,10 @@ def main():
                 print('%s: %s is not exported' % (dll, base), file=sys.stderr)
                 continue
             if name.lower() in seen:
+                continue
+            if name in HAND_WRITTEN:
+                seen.add(name.lower())
+                lines[name.lower()] = HAND_WRITTEN[name]
                 continue
             if name not in protos:
                 print('%s: no prototype for %s' % (dll, name), file=sys.stderr)
