@@ -128,20 +128,7 @@ QStringList decodeLines(Encoding encoding, QByteArrayView bytes,
                         const std::vector<LineScanner::Line> &lines)
 {
     constexpr auto flags = QStringConverter::Flag::Stateless;
-    switch (encoding) {
-    case Encoding::Utf8: {
-        QStringDecoder decoder(QStringConverter::Utf8, flags);
-        return decodeLines(decoder, bytes, lines);
-    }
-    case Encoding::Utf16LE: {
-        QStringDecoder decoder(QStringConverter::Utf16LE, flags);
-        return decodeLines(decoder, bytes, lines, true);
-    }
-    case Encoding::Utf16BE: {
-        QStringDecoder decoder(QStringConverter::Utf16BE, flags);
-        return decodeLines(decoder, bytes, lines, true);
-    }
-    case Encoding::Utf8OrGb18030: {
+    if (encoding == Encoding::Utf8OrGb18030) {
         // Without a byte-order mark: UTF-8 when every byte fits it, otherwise what a
         // Chinese Windows editor saves as "ANSI", which GB18030 covers.
         QStringDecoder utf8(QStringConverter::Utf8, flags);
@@ -149,13 +136,14 @@ QStringList decodeLines(Encoding encoding, QByteArrayView bytes,
         if (!utf8.hasError())
             return result;
         QStringDecoder gb18030("GB18030", flags);
-        if (gb18030.isValid())
-            return decodeLines(gb18030, bytes, lines);
-        return result;
+        return gb18030.isValid() ? decodeLines(gb18030, bytes, lines) : result;
     }
-    }
-    Q_UNREACHABLE();
-    return {};
+    const bool utf16 = encoding != Encoding::Utf8;
+    QStringDecoder decoder(encoding == Encoding::Utf8      ? QStringConverter::Utf8
+                           : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE,
+                           flags);
+    return decodeLines(decoder, bytes, lines, utf16);
 }
 
 DeclarationLines finish(Encoding encoding, QByteArrayView bytes, const LineScanner &scanner)

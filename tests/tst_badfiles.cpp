@@ -1,5 +1,7 @@
 // Files the program did not write: each one ends with a working window and, where the
 // file was not read whole, a message saying so.
+#include "fixturefile.h"
+
 #include <window/frmquorvel.h>
 
 #include <QApplication>
@@ -23,11 +25,7 @@ namespace {
 MakeCatalogue bytes(const QByteArray &content)
 {
     return [content](const QTemporaryDir &dir) {
-        const QString path = dir.filePath(QStringLiteral("32bitapi.txt"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write the fixture");
-        return path;
+        return writeFixture(dir.filePath(QStringLiteral("32bitapi.txt")), content);
     };
 }
 

@@ -1,3 +1,5 @@
+#include "fixturefile.h"
+
 #include <catalogue/declarationfile.h>
 
 #include <QBuffer>
@@ -51,11 +53,7 @@ void tst_DeclarationFile::initTestCase()
 
 QString tst_DeclarationFile::write(const QByteArray &bytes)
 {
-    const QString path = m_dir.filePath(QStringLiteral("32bitapi-%1.txt").arg(++m_files));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
+    return writeFixture(m_dir.filePath(QStringLiteral("32bitapi-%1.txt").arg(++m_files)), bytes);
 }
 
 void tst_DeclarationFile::lines_data()

@@ -252,11 +252,8 @@ void tst_Startup::loadProblem()
     QFETCH(QString, mentions);
 
     const QString path = m_dir.filePath(readable ? QStringLiteral("big.txt") : QStringLiteral("absent.txt"));
-    if (readable) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(catalogue);
-    }
+    if (readable)
+        writeFixture(path, catalogue);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(mentions)));
     m_window = std::make_unique<frmQuorvel>(path);
     QVERIFY(!m_window->findChild<QMessageBox *>()); // not before the window is up

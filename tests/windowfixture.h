@@ -1,8 +1,9 @@
 #pragma once
 
+#include "fixturefile.h"
+
 #include <window/frmquorvel.h>
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -18,11 +19,7 @@ struct WindowFixture
 {
     explicit WindowFixture(const QByteArray &catalogue)
     {
-        path = dir.filePath(QStringLiteral("32bitapi.txt"));
-        QFile file(path);
-        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size())
-            qFatal("cannot write the catalogue fixture");
-        file.close();
+        path = writeFixture(dir.filePath(QStringLiteral("32bitapi.txt")), catalogue);
         window = std::make_unique<frmQuorvel>(path);
         find = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
         list = window->findChild<QListView *>(QStringLiteral("LstName"));

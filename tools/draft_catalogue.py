@@ -58,10 +58,10 @@ SCALARS = {
              'EXECUTION_STATE DWORD_PTR UINT_PTR ULONG_PTR SIZE_T WPARAM MCIERROR MCIDEVICEID MMRESULT '
              'FOURCC u_long LGRPID GEOID NLS_FUNCTION SOCKET u_int GROUP SERVICE_STATUS_HANDLE unsigned '
              'ALG_ID DWORD32 UINT32 ULONG32 HCRYPTPROV HCRYPTHASH HCRYPTKEY SC_HANDLE SC_LOCK REGCLS '
-             'CLIPFORMAT_ULONG GEOCLASS GEOTYPE LPARAM_U SHSTOCKICONID KNOWN_FOLDER_FLAG COINIT '
+             'GEOCLASS GEOTYPE SHSTOCKICONID KNOWN_FOLDER_FLAG COINIT '
              'ASSOCSTR ASSOCF URLIS OS LOGICAL_PROCESSOR_RELATIONSHIP TOKEN_INFORMATION_CLASS '
              'SECURITY_IMPERSONATION_LEVEL TOKEN_TYPE SID_NAME_USE COMPUTER_NAME_FORMAT GET_FILEEX_INFO_LEVELS '
-             'FINDEX_INFO_LEVELS FINDEX_SEARCH_OPS DPI_AWARENESS_CONTEXT_U MONITOR_DPI_TYPE '
+             'FINDEX_INFO_LEVELS FINDEX_SEARCH_OPS MONITOR_DPI_TYPE '
              'INTERNET_SCHEME SFGAOF STIF_FLAGS WSAEVENT in_addr IN_ADDR',
     'long': 'INT int LONG long LPARAM LRESULT INT_PTR LONG_PTR HRESULT LSTATUS NTSTATUS HFILE INT32 LONG32 '
             'signed HALF_PTR SSIZE_T socklen_t',
@@ -138,7 +138,7 @@ def load_prototypes():
             ret = []
             while tokens and re.fullmatch(r'\w+|\*', tokens[-1]):
                 ret.insert(0, tokens.pop())
-            if not ret or 'typedef' in ret or (tokens and tokens[-1] not in (')', '(', ']')) and False:
+            if not ret or 'typedef' in ret:
                 continue
             if tokens and tokens[-1] == '(':
                 continue  # a function pointer type such as (WINAPI *PFN)
