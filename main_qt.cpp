@@ -1,4 +1,4 @@
-#include <window/frmquorvel.h>
+#include <window/qt/frmquorvel.h>
 
 #include <QApplication>
 

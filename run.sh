@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake g++ make qt6-base-dev cjk-font
 
-cmake --preset release
+cmake --preset release -DQUORVEL_BUILD_TESTS=OFF
 cmake --build --preset release -j"$(nproc)" --target quorvel
 exec ./build/release/quorvel

@@ -1,15 +1,18 @@
-// Keystroke and load benchmarks of the real window, each beside its floor, measured in
-// the same run: reading the text of every list entry once, and reading and decoding the
-// catalogue without filling anything.
+// Keystroke, load and Add benchmarks of the real window, each beside its floor, measured
+// in the same run: reading the text of every list entry once, reading and decoding the
+// catalogue without filling anything, and Add into an empty pad.
 //
 // Usage: bench_window [--quick]   (--quick: a few iterations, to prove it still runs)
 #include <catalogue/declarationfile.h>
-#include <window/frmquorvel.h>
+#include <window/qt/frmquorvel.h>
+#include <window/qt/namelistmodel.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <QStringListModel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -102,16 +105,15 @@ int main(int argc, char *argv[])
     window.show();
     auto *find = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
     auto *list = window.findChild<QListView *>(QStringLiteral("LstName"));
-    auto *entries = qobject_cast<QStringListModel *>(list->model());
+    auto *entries = qobject_cast<NameListModel *>(list->model());
     app.processEvents();
 
     // Every character of every entry, read once.
     Case floor{"floor: read the text of all 1500 entries", [entries] {
-                   const QStringList names = entries->stringList();
                    char16_t n = 0;
-                   for (int i = 0; i < names.size(); ++i) {
-                       for (QChar c : names.at(i))
-                           n ^= c.unicode();
+                   for (int i = 0; i < entries->rowCount(); ++i) {
+                       for (const char16_t c : entries->entry(i))
+                           n ^= c;
                    }
                    sink = n;
                }};
@@ -137,7 +139,8 @@ int main(int argc, char *argv[])
 
     // Load: apiLoad of 1500 lines into a fresh window, beside reading and decoding alone.
     std::unique_ptr<frmQuorvel> fresh;
-    Case load{"apiLoad of 1500 lines into a fresh window", [&] { fresh->apiLoad(path); },
+    const catalogue::NativePath nativePath = QFile::encodeName(path).toStdString();
+    Case load{"apiLoad of 1500 lines into a fresh window", [&] { fresh->apiLoad(nativePath); },
               [&] {
                   fresh.reset();
                   fresh = std::make_unique<frmQuorvel>(emptyPath);
@@ -145,14 +148,26 @@ int main(int argc, char *argv[])
     // What it reads stays alive until the next iteration, as a loaded table does.
     catalogue::DeclarationLines decoded;
     Case decode{"read and decode the same file only",
-                [&] { decoded = catalogue::readDeclarationLines(path, 1500); },
+                [&] { decoded = catalogue::readDeclarationLines(catalogue::systemPlatform(), nativePath, 1500); },
                 [&] { decoded = {}; }};
     measure({&load, &decode}, rounds, quick ? 2 : 40);
     fresh.reset();
 
+    // Add: one declaration appended to an empty pad, and to a pad of 1 MB. Add costs what
+    // it adds, so the two should take about as long.
+    auto *pad = window.findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
+    auto *add = window.findChild<QPushButton *>(QStringLiteral("CmdAppend"));
+    QString megabyte;
+    while (megabyte.size() < (1 << 20))
+        megabyte += QStringLiteral("FUNCTION ulong GetSomethingW(ulong hWnd, ref string lpBuffer, long nSize) LIBRARY \"user32.dll\"\r\n");
+    find->setText(QStringLiteral("zlast("));
+    Case addEmpty{"Add into an empty pad", [add] { add->click(); }, [pad] { pad->clear(); }};
+    Case addFull{"Add into a pad of 1 MB", [add] { add->click(); }, [pad, &megabyte] { pad->setPlainText(megabyte); }};
+    measure({&addEmpty, &addFull}, rounds, quick ? 1 : 5);
+
     QTextStream out(stdout);
     const double floorMedian = median(floor.samples);
-    for (const Case *c : {&floor, &lastEntry, &noMatch, &keystroke, &load, &decode})
+    for (const Case *c : {&floor, &lastEntry, &noMatch, &keystroke, &load, &decode, &addEmpty, &addFull})
         out << QStringLiteral("%1 us  %2\n").arg(median(c->samples), 9, 'f', 2).arg(QLatin1String(c->name));
     out << QStringLiteral("keystroke ratio, match is the last entry: %1 x the floor\n")
                .arg(median(lastEntry.samples) / floorMedian, 0, 'f', 2);
@@ -160,5 +175,7 @@ int main(int argc, char *argv[])
                .arg(median(noMatch.samples) / floorMedian, 0, 'f', 2);
     out << QStringLiteral("load ratio, apiLoad to read-and-decode:   %1 x\n")
                .arg(median(load.samples) / median(decode.samples), 0, 'f', 2);
+    out << QStringLiteral("Add ratio, into 1 MB to into an empty pad: %1 x\n")
+               .arg(median(addFull.samples) / median(addEmpty.samples), 0, 'f', 2);
     return 0;
 }

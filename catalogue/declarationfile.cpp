@@ -1,209 +1,251 @@
 #include "declarationfile.h"
 
-#include <QFile>
-#include <QStringDecoder>
-
-#include <vector>
+#include <algorithm>
+#include <string_view>
 
 namespace catalogue {
 
 namespace {
 
-enum class Encoding { Utf8OrGb18030, Utf8, Utf16LE, Utf16BE };
+enum class Encoding { PerLine, Utf8, Utf16LE, Utf16BE };
 
-struct ByteOrderMark
+struct Detected
 {
     Encoding encoding;
-    qsizetype length;
+    std::size_t start; // past the byte-order mark
 };
 
-ByteOrderMark byteOrderMark(QByteArrayView bytes)
+// A byte-order mark decides. Without one, a file that is UTF-16 shows it by its zero
+// bytes: the high byte of every ASCII character stands at the same parity, and a
+// declaration is mostly ASCII, so at least every other unit has one. A UTF-8 or GB18030
+// file has no zero bytes at all, or
+// (binary junk) has them at both parities.
+Detected detect(std::string_view bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const auto starts = [bytes](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    if (starts("\xEF\xBB\xBF"))
         return {Encoding::Utf8, 3};
-    if (bytes.startsWith("\xFF\xFE"))
+    if (starts("\xFF\xFE"))
         return {Encoding::Utf16LE, 2};
-    if (bytes.startsWith("\xFE\xFF"))
+    if (starts("\xFE\xFF"))
         return {Encoding::Utf16BE, 2};
-    return {Encoding::Utf8OrGb18030, 0};
+
+    const std::size_t sample = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t(1);
+    std::size_t evenZeros = 0;
+    std::size_t oddZeros = 0;
+    for (std::size_t i = 0; i < sample; i += 2) {
+        evenZeros += bytes[i] == '\0';
+        oddZeros += bytes[i + 1] == '\0';
+    }
+    const std::size_t units = sample / 2;
+    if (units > 0 && oddZeros * 2 >= units && evenZeros * 16 <= oddZeros)
+        return {Encoding::Utf16LE, 0};
+    if (units > 0 && evenZeros * 2 >= units && oddZeros * 16 <= evenZeros)
+        return {Encoding::Utf16BE, 0};
+    return {Encoding::PerLine, 0};
 }
 
-// Finds the lines in the raw bytes, in code units of the encoding, so that the file
-// can be cut after the last line wanted before anything is decoded. A CR or LF byte
-// never occurs inside a UTF-8 or GB18030 sequence, and a UTF-16 line break is one
-// whole unit, so the cuts fall between characters.
-class LineScanner
+// Appends the UTF-8 in bytes to out; returns false at the first sequence that is not
+// well-formed UTF-8 (overlong forms, surrogates and code points past U+10FFFF
+// included), leaving out as it was then. With replace, such a sequence becomes U+FFFD
+// and decoding goes on.
+bool appendUtf8(std::string_view bytes, std::u16string &out, bool replace)
 {
-public:
-    struct Line
-    {
-        qsizetype begin;
-        qsizetype end; // the line break is not part of the line
-    };
-
-    LineScanner(Encoding encoding, qsizetype start, int maxLines)
-        : m_unit(encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? 2 : 1)
-        , m_bigEndian(encoding == Encoding::Utf16BE)
-        , m_maxLines(maxLines)
-        , m_pos(start)
-        , m_lineBegin(start)
-    {
-    }
-
-    // Scans what has arrived; returns false once a line past the limit is seen, when
-    // nothing more needs reading. At the end of the file, atEnd completes the last line.
-    bool scan(QByteArrayView bytes, bool atEnd)
-    {
-        while (m_pos + m_unit <= bytes.size()) {
-            if (int(m_lines.size()) == m_maxLines) {
-                m_complete = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+            cp = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            cp = b0 & 0x0F;
+            if (b0 == 0xE0)
+                low = 0xA0; // overlong
+            if (b0 == 0xED)
+                high = 0x9F; // surrogates
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            cp = b0 & 0x07;
+            if (b0 == 0xF0)
+                low = 0x90; // overlong
+            if (b0 == 0xF4)
+                high = 0x8F; // past U+10FFFF
+        }
+        // The bytes that continue a valid start: one maximal ill-formed part is one U+FFFD.
+        std::size_t taken = 1;
+        bool good = length != 0;
+        for (; good && taken < length; ++taken) {
+            if (i + taken >= bytes.size()) {
+                good = false;
+                break;
+            }
+            const auto b = static_cast<unsigned char>(bytes[i + taken]);
+            if (b < low || b > high) {
+                good = false;
+                break;
+            }
+            cp = cp << 6 | (b & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+        }
+        if (!good) {
+            if (!replace)
                 return false;
-            }
-            const char16_t u = unitAt(bytes, m_pos);
-            if (u != u'\n' && u != u'\r') {
-                m_pos += m_unit;
-                continue;
-            }
-            qsizetype breakLength = m_unit;
-            if (u == u'\r') {
-                if (m_pos + 2 * m_unit > bytes.size() && !atEnd)
-                    return true; // whether an LF follows is not known yet
-                if (m_pos + 2 * m_unit <= bytes.size() && unitAt(bytes, m_pos + m_unit) == u'\n')
-                    breakLength += m_unit;
-            }
-            m_lines.push_back({m_lineBegin, m_pos});
-            m_pos += breakLength;
-            m_lineBegin = m_pos;
+            out.push_back(u'\uFFFD');
+            i += taken;
+            continue;
         }
-        if (atEnd && m_lineBegin < bytes.size()) {
-            // A last line without a break, or half a UTF-16 unit left over.
-            if (int(m_lines.size()) == m_maxLines) {
-                m_complete = false;
-            } else {
-                m_lines.push_back({m_lineBegin, bytes.size()});
-                m_lineBegin = bytes.size();
-            }
+        if (cp >= 0x10000) {
+            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(char16_t(cp));
         }
-        return true;
+        i += length;
     }
-
-    const std::vector<Line> &lines() const { return m_lines; }
-    bool complete() const { return m_complete; }
-
-private:
-    char16_t unitAt(QByteArrayView bytes, qsizetype i) const
-    {
-        const auto b0 = static_cast<uchar>(bytes[i]);
-        if (m_unit == 1)
-            return b0;
-        const auto b1 = static_cast<uchar>(bytes[i + 1]);
-        return m_bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
-    }
-
-    qsizetype m_unit;
-    bool m_bigEndian;
-    int m_maxLines;
-    qsizetype m_pos;
-    qsizetype m_lineBegin;
-    bool m_complete = true;
-    std::vector<Line> m_lines;
-};
-
-QStringList decodeLines(QStringDecoder &decoder, QByteArrayView bytes,
-                        const std::vector<LineScanner::Line> &lines, bool utf16 = false)
-{
-    QStringList result;
-    result.reserve(qsizetype(lines.size()));
-    for (const LineScanner::Line &line : lines) {
-        QString text = decoder.decode(bytes.sliced(line.begin, line.end - line.begin));
-        // The decoder drops the half unit that ends a truncated UTF-16 file; show it.
-        if (utf16 && (line.end - line.begin) % 2 != 0)
-            text.append(QChar::ReplacementCharacter);
-        result.append(text);
-    }
-    return result;
+    return true;
 }
 
-QStringList decodeLines(Encoding encoding, QByteArrayView bytes,
-                        const std::vector<LineScanner::Line> &lines)
+std::u16string decodeLine(const Platform &platform, Encoding encoding, std::string_view bytes)
 {
-    constexpr auto flags = QStringConverter::Flag::Stateless;
-    if (encoding == Encoding::Utf8OrGb18030) {
-        // Without a byte-order mark: UTF-8 when every byte fits it, otherwise what a
-        // Chinese Windows editor saves as "ANSI", which GB18030 covers.
-        QStringDecoder utf8(QStringConverter::Utf8, flags);
-        QStringList result = decodeLines(utf8, bytes, lines);
-        if (!utf8.hasError())
-            return result;
-        QStringDecoder gb18030("GB18030", flags);
-        return gb18030.isValid() ? decodeLines(gb18030, bytes, lines) : result;
+    std::u16string text;
+    switch (encoding) {
+    case Encoding::PerLine:
+        // UTF-8 when the line is valid UTF-8, otherwise what a Chinese Windows editor saves
+        // as "ANSI", which GB18030 covers; each line on its own, so that one line pasted
+        // in the other encoding garbles no other.
+        text.reserve(bytes.size());
+        if (appendUtf8(bytes, text, false))
+            return text;
+        return platform.decodeGb18030(bytes);
+    case Encoding::Utf8:
+        text.reserve(bytes.size());
+        appendUtf8(bytes, text, true);
+        return text;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool big = encoding == Encoding::Utf16BE;
+        text.reserve(bytes.size() / 2 + 1);
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto b0 = static_cast<unsigned char>(bytes[i]);
+            const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+            text.push_back(big ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0));
+        }
+        // The half unit that ends a truncated file is shown, not dropped.
+        if (bytes.size() % 2 != 0)
+            text.push_back(u'\uFFFD');
+        return text;
     }
-    const bool utf16 = encoding != Encoding::Utf8;
-    QStringDecoder decoder(encoding == Encoding::Utf8      ? QStringConverter::Utf8
-                           : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
-                                                           : QStringConverter::Utf16BE,
-                           flags);
-    return decodeLines(decoder, bytes, lines, utf16);
-}
-
-DeclarationLines finish(Encoding encoding, QByteArrayView bytes, const LineScanner &scanner)
-{
-    DeclarationLines result;
-    result.lines = decodeLines(encoding, bytes, scanner.lines());
-    result.complete = scanner.complete();
-    return result;
+    }
+    return text;
 }
 
 } // namespace
 
-DeclarationLines readDeclarationLines(const QString &path, int maxLines)
+DeclarationLines readDeclarationLines(const Platform &platform, const NativePath &path, int maxLines,
+                                      std::size_t maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    OpenResult opened = platform.open(path);
+    if (!opened.file) {
         DeclarationLines failed;
-        failed.error = file.errorString();
+        failed.stop = DeclarationLines::Stop::Failed;
+        failed.problem = opened.problem == OpenProblem::None ? OpenProblem::System : opened.problem;
+        failed.reason = std::move(opened.reason);
         return failed;
     }
-    return readDeclarationLines(file, maxLines);
+    return readDeclarationLines(platform, *opened.file, maxLines, maxBytes);
 }
 
-DeclarationLines readDeclarationLines(QIODevice &device, int maxLines, qint64 chunkSize)
+DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file, int maxLines,
+                                      std::size_t maxBytes, std::size_t chunkSize)
 {
-    QByteArray bytes;
-    // A catalogue is read into one buffer of its own size, so that the buffer never
-    // moves while it grows; a huge file gets no more room than a catalogue needs.
-    if (!device.isSequential())
-        bytes.reserve(qMin(device.size() - device.pos(), qint64(4 * 1024 * 1024)));
-    const auto readChunk = [&]() -> bool {
-        if (device.atEnd())
-            return false;
-        const qsizetype before = bytes.size();
-        const qint64 room = bytes.capacity() - before;
-        const qint64 want = room > 0 ? qMin(chunkSize, room) : chunkSize;
+    DeclarationLines result;
+
+    // Read until a read returns nothing: a size reported beforehand may be 0 for a file
+    // that has content (/proc, some network drives), or may change while reading. One
+    // byte past the limit tells that the file goes on.
+    std::string bytes;
+    for (;;) {
+        if (bytes.size() > maxBytes)
+            break;
+        const std::size_t want = std::min(chunkSize, maxBytes + 1 - bytes.size());
+        const std::size_t before = bytes.size();
         bytes.resize(before + want);
-        const qint64 got = device.read(bytes.data() + before, want);
-        bytes.resize(before + qMax(got, qint64(0)));
-        return got > 0;
+        const std::ptrdiff_t got = file.read(bytes.data() + before, want);
+        if (got < 0) {
+            result.stop = DeclarationLines::Stop::Failed;
+            result.problem = OpenProblem::System;
+            result.reason = file.error();
+            return result;
+        }
+        bytes.resize(before + std::size_t(got));
+        if (got == 0)
+            break;
+    }
+    const bool overLimit = bytes.size() > maxBytes;
+    if (overLimit)
+        bytes.resize(maxBytes);
+
+    const Detected detected = detect(bytes);
+    const std::size_t unit = detected.encoding == Encoding::Utf16LE || detected.encoding == Encoding::Utf16BE ? 2 : 1;
+    const bool big = detected.encoding == Encoding::Utf16BE;
+    const auto unitAt = [&](std::size_t i) -> char16_t {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        if (unit == 1)
+            return b0;
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        return big ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
     };
-    // The encoding is decided by the first bytes, so they must all be there.
-    bool more = readChunk();
-    while (more && bytes.size() < 3)
-        more = readChunk();
-    const ByteOrderMark bom = byteOrderMark(bytes);
-    LineScanner scanner(bom.encoding, bom.length, maxLines);
-    while (more) {
-        if (!scanner.scan(bytes, false))
-            return finish(bom.encoding, bytes, scanner);
-        more = readChunk();
+
+    // Lines are found in code units of the encoding before anything is decoded. A CR or
+    // LF byte never occurs inside a UTF-8 or GB18030 sequence, and a UTF-16 line break is
+    // one whole unit, so the cuts fall between characters.
+    const std::string_view all(bytes);
+    std::size_t lineBegin = detected.start;
+    std::size_t pos = detected.start;
+    while (pos + unit <= all.size()) {
+        const char16_t u = unitAt(pos);
+        if (u != u'\n' && u != u'\r') {
+            pos += unit;
+            continue;
+        }
+        if (int(result.lines.size()) == maxLines) {
+            result.stop = DeclarationLines::Stop::LineLimit;
+            return result;
+        }
+        std::size_t breakLength = unit;
+        if (u == u'\r' && pos + 2 * unit <= all.size() && unitAt(pos + unit) == u'\n')
+            breakLength += unit;
+        result.lines.push_back(decodeLine(platform, detected.encoding, all.substr(lineBegin, pos - lineBegin)));
+        pos += breakLength;
+        lineBegin = pos;
     }
-    // QIODevice::read gives an empty chunk both at the end and on an error.
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError) {
-        DeclarationLines failed;
-        failed.error = file->errorString();
-        return failed;
+    if (lineBegin < all.size()) {
+        // A last line without a line break, or half a UTF-16 unit left over. Past the
+        // byte limit that line was cut, and only whole lines are kept.
+        if (overLimit) {
+            result.stop = DeclarationLines::Stop::ByteLimit;
+            return result;
+        }
+        if (int(result.lines.size()) == maxLines) {
+            result.stop = DeclarationLines::Stop::LineLimit;
+            return result;
+        }
+        result.lines.push_back(decodeLine(platform, detected.encoding, all.substr(lineBegin)));
     }
-    scanner.scan(bytes, true);
-    return finish(bom.encoding, bytes, scanner);
+    if (overLimit)
+        result.stop = DeclarationLines::Stop::ByteLimit;
+    return result;
 }
 
 } // namespace catalogue

@@ -1,28 +1,45 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "platform.h"
 
-class QIODevice;
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace catalogue {
+
+/// The most bytes a declarations file is read to: some thousand times a real catalogue,
+/// and small enough that no line within it stalls the window.
+constexpr std::size_t DeclarationByteLimit = std::size_t(16) << 20;
 
 /// The lines of a declarations file, decoded, as far as they were read.
 struct DeclarationLines
 {
-    QStringList lines;
-    /// False when the file held more lines than were asked for; the rest was not read.
-    bool complete = true;
-    /// Why the file could not be opened or read to its end; empty when it could.
-    QString error;
+    enum class Stop {
+        End,       ///< the whole file was read
+        LineLimit, ///< the file holds more lines than were asked for
+        ByteLimit, ///< the file is longer than the byte limit; only whole lines were kept
+        Failed,    ///< the file could not be opened or read; see problem and reason
+    };
+
+    std::vector<std::u16string> lines;
+    Stop stop = Stop::End;
+    OpenProblem problem = OpenProblem::None; ///< System for a failed read
+    std::u16string reason;                   ///< the system's text, for OpenProblem::System
 };
 
-/// Reads at most maxLines lines of the file at path. A line ends at CR LF, LF or a lone
-/// CR, and a line break at the very end of the file starts no further line. Reading
-/// stops as soon as a line past maxLines is seen, so a huge file is never read whole.
-DeclarationLines readDeclarationLines(const QString &path, int maxLines);
+/// Reads at most maxLines lines and maxBytes bytes of the file at path. A line ends at
+/// CR LF, LF or a lone CR, and a line break at the very end starts no further line. A
+/// UTF-8 or UTF-16 byte-order mark decides the encoding; without one, zero bytes in
+/// every other place mark UTF-16, and otherwise each line is UTF-8 when it is valid UTF-8
+/// and GB18030 when not. The end is where a read returns nothing, whatever size the
+/// file claims.
+DeclarationLines readDeclarationLines(const Platform &platform, const NativePath &path, int maxLines,
+                                      std::size_t maxBytes = DeclarationByteLimit);
 
-/// The same for an open device, read chunkSize bytes at a time.
-DeclarationLines readDeclarationLines(QIODevice &device, int maxLines, qint64 chunkSize = 64 * 1024);
+/// The same for a file already open, read chunkSize bytes at a time.
+DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file, int maxLines,
+                                      std::size_t maxBytes = DeclarationByteLimit,
+                                      std::size_t chunkSize = 64 * 1024);
 
 } // namespace catalogue

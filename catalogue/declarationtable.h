@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
+#include <cassert>
+#include <string>
 
 namespace catalogue {
 
@@ -14,21 +14,21 @@ public:
     static constexpr int SlotCount = 1500;
 
     /// The text of slot n (1 to SlotCount); the empty text for a slot never filled.
-    const QString &slot(int n) const
+    const std::u16string &slot(int n) const
     {
-        Q_ASSERT(n >= 1 && n <= SlotCount);
+        assert(n >= 1 && n <= SlotCount);
         return m_slots[static_cast<std::size_t>(n - 1)];
     }
 
     /// Stores a whole declaration line in slot n (1 to SlotCount).
-    void setSlot(int n, const QString &text)
+    void setSlot(int n, std::u16string text)
     {
-        Q_ASSERT(n >= 1 && n <= SlotCount);
-        m_slots[static_cast<std::size_t>(n - 1)] = text;
+        assert(n >= 1 && n <= SlotCount);
+        m_slots[static_cast<std::size_t>(n - 1)] = std::move(text);
     }
 
 private:
-    std::array<QString, SlotCount> m_slots;
+    std::array<std::u16string, SlotCount> m_slots;
 };
 
 } // namespace catalogue

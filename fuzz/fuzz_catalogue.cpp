@@ -7,10 +7,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QBuffer>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,73 +23,114 @@ void require(bool condition, const char *what)
     }
 }
 
-catalogue::DeclarationLines load(const QByteArray &bytes, int maxLines, qint64 chunkSize)
+class MemoryFile final : public catalogue::InputFile
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return catalogue::readDeclarationLines(buffer, maxLines, chunkSize);
+public:
+    MemoryFile(const std::string &bytes)
+        : m_bytes(bytes)
+    {
+    }
+    std::ptrdiff_t read(char *buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min(size, m_bytes.size() - m_pos);
+        std::memcpy(buffer, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return std::ptrdiff_t(n);
+    }
+    std::u16string error() const override { return {}; }
+
+private:
+    const std::string &m_bytes;
+    std::size_t m_pos = 0;
+};
+
+const catalogue::Platform &platform = catalogue::systemPlatform();
+
+catalogue::DeclarationLines load(const std::string &bytes, int maxLines, std::size_t maxBytes, std::size_t chunkSize)
+{
+    MemoryFile file(bytes);
+    return catalogue::readDeclarationLines(platform, file, maxLines, maxBytes, chunkSize);
 }
 
-QString findText(FuzzedDataProvider &in)
+std::u16string findText(FuzzedDataProvider &in)
 {
     const std::string raw = in.ConsumeRandomLengthString(24);
-    if (in.ConsumeBool())
-        return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    std::u16string units;
+    if (in.ConsumeBool()) {
+        for (const char c : raw)
+            units.push_back(char16_t(static_cast<unsigned char>(c)));
+        return units;
+    }
     // Raw 16-bit units, lone surrogates included.
-    QString units;
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
-        units.append(QChar(char16_t(uchar(raw[i]) | uchar(raw[i + 1]) << 8)));
+        units.push_back(char16_t(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8));
     return units;
+}
+
+// The search's rule in words: cut, split into code points, lower each, compare.
+std::vector<char32_t> lowered(std::u16string_view text)
+{
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        out.push_back(platform.toLower(c));
+    }
+    return out;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    using Stop = catalogue::DeclarationLines::Stop;
     FuzzedDataProvider in(data, size);
     constexpr int slotCount = catalogue::DeclarationTable::SlotCount;
-    // A small limit lets small inputs reach the point where reading stops.
+    // Small limits let small inputs reach the points where reading stops.
     const int maxLines = in.ConsumeBool() ? slotCount : in.ConsumeIntegralInRange(0, 6);
-    const qint64 chunkSize = in.ConsumeIntegralInRange<qint64>(1, 9);
-    QStringList finds;
+    const std::size_t maxBytes = in.ConsumeBool() ? catalogue::DeclarationByteLimit
+                                                  : in.ConsumeIntegralInRange<std::size_t>(0, 64);
+    const std::size_t chunkSize = in.ConsumeIntegralInRange<std::size_t>(1, 9);
+    std::vector<std::u16string> finds;
     for (int n = in.ConsumeIntegralInRange(0, 4); n > 0; --n)
-        finds.append(findText(in));
-    const std::string file = in.ConsumeRemainingBytesAsString();
-    const QByteArray bytes(file.data(), qsizetype(file.size()));
+        finds.push_back(findText(in));
+    const std::string bytes = in.ConsumeRemainingBytesAsString();
 
-    const catalogue::DeclarationLines loaded = load(bytes, maxLines, 64 * 1024);
-    const catalogue::DeclarationLines chunked = load(bytes, maxLines, chunkSize);
-    require(loaded.error.isEmpty(), "reading from memory failed");
-    require(loaded.lines == chunked.lines && loaded.complete == chunked.complete,
-            "the result depends on how the bytes arrive");
-    require(loaded.lines.size() <= maxLines, "more lines than slots");
-    require(loaded.complete || loaded.lines.size() == maxLines, "stopped early before the limit");
+    const catalogue::DeclarationLines loaded = load(bytes, maxLines, maxBytes, 64 * 1024);
+    const catalogue::DeclarationLines chunked = load(bytes, maxLines, maxBytes, chunkSize);
+    require(loaded.stop != Stop::Failed, "reading from memory failed");
+    require(loaded.lines == chunked.lines && loaded.stop == chunked.stop, "the result depends on how the bytes arrive");
+    require(int(loaded.lines.size()) <= maxLines, "more lines than slots");
+    require(loaded.stop != Stop::LineLimit || int(loaded.lines.size()) == maxLines, "stopped early before the limit");
+    require((loaded.stop == Stop::ByteLimit) == (bytes.size() > maxBytes && loaded.stop != Stop::LineLimit),
+            "the byte limit reported wrongly");
 
     // What the window's load does: slot k + 1 and list entry k from line k + 1.
     catalogue::DeclarationTable table;
-    QStringList names;
+    std::vector<std::u16string_view> names;
     for (int n = 1; n <= int(loaded.lines.size()); ++n) {
-        table.setSlot(n, loaded.lines.at(n - 1));
-        names.append(catalogue::declaredName(table.slot(n)).toString());
+        table.setSlot(n, loaded.lines[std::size_t(n - 1)]);
+        names.push_back(catalogue::declaredName(table.slot(n)));
     }
     for (int k = 0; k < int(names.size()); ++k) {
-        const QString &line = table.slot(k + 1);
-        const QString &name = names.at(k);
-        require(name == catalogue::declaredName(line), "entry does not belong to its slot");
-        require(!name.contains(QLatin1Char('(')), "name holds a parenthesis");
-        const qsizetype space = line.size() > 9 ? line.indexOf(QLatin1Char(' '), 9) : -1;
-        require(QStringView(line).mid(space + 1).startsWith(name), "name does not start where the rule says");
+        const std::u16string &line = table.slot(k + 1);
+        const std::u16string_view name = names[std::size_t(k)];
+        require(name.find(u'(') == std::u16string_view::npos, "name holds a parenthesis");
+        const std::size_t space = line.size() > 9 ? line.find(u' ', 9) : std::u16string::npos;
+        const std::size_t start = space == std::u16string::npos ? 0 : space + 1;
+        require(name.data() == line.data() + start, "name does not start where the rule says");
     }
     for (int n = int(names.size()) + 1; n <= slotCount; ++n)
-        require(table.slot(n).isEmpty(), "slot past the last line is not empty");
+        require(table.slot(n).empty(), "slot past the last line is not empty");
 
-    for (const QString &find : std::as_const(finds)) {
+    for (const std::u16string &find : finds) {
         const int found = catalogue::firstEntryBeginningWith(
-            int(names.size()), [&](int i) { return names.at(i); }, find);
+            int(names.size()), [&](int i) { return names[std::size_t(i)]; }, find, platform.toLower);
         int expected = -1;
         for (int i = 0; i < int(names.size()) && expected < 0; ++i) {
-            if (names.at(i).left(find.size()).toLower() == find.toLower())
+            const std::u16string_view name = names[std::size_t(i)];
+            if (name.size() >= find.size() && lowered(name.substr(0, find.size())) == lowered(find))
                 expected = i;
         }
         require(found == expected, "the walk did not return the first entry that begins with the find text");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QTextCursor>
 
 namespace {
 
@@ -44,6 +45,8 @@ private slots:
     void add();
     void addTakesAClickedEntry();
     void addWithNothingSelected();
+    void addAppendsAtTheEndWhateverTheCaret();
+    void addIntoALargePadLosesNothing();
     void copyTakesTheWholePad();
     void copyOfAnEmptyPad();
     void clearTouchesNothingElse();
@@ -87,6 +90,38 @@ void tst_Pad::add()
         f.add->click();
     }
     QCOMPARE(copied(f), expected);
+}
+
+void tst_Pad::addAppendsAtTheEndWhateverTheCaret()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    typeIntoPad(f, QStringLiteral("abc\ndef"));
+    // Caret at the start with "ab" selected: Add neither replaces nor inserts there.
+    QTextCursor cursor = f.pad->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
+    f.pad->setTextCursor(cursor);
+    f.select(1);
+    f.add->click();
+    QCOMPARE(copied(f), QStringLiteral("abc") + CRLF + QStringLiteral("def") + CRLF + CRLF + sleep);
+    // The caret follows the declaration just added, so typing goes on after it.
+    QTest::keyClicks(f.pad, QStringLiteral("x"));
+    QCOMPARE(copied(f), QStringLiteral("abc") + CRLF + QStringLiteral("def") + CRLF + CRLF + sleep + QStringLiteral("x"));
+}
+
+void tst_Pad::addIntoALargePadLosesNothing()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    QString large;
+    for (int i = 0; large.size() < 100000; ++i)
+        large += QStringLiteral("line %1").arg(i) + CRLF;
+    f.pad->setPlainText(large);
+    f.select(0);
+    f.add->click();
+    f.add->click();
+    QCOMPARE(copied(f), large + CRLF + CRLF + getTick + CRLF + CRLF + getTick);
 }
 
 void tst_Pad::addTakesAClickedEntry()

@@ -71,10 +71,8 @@ frmQuorvel *tst_Startup::open(const QByteArray &catalogue)
 
 void tst_Startup::catalogueBesideTheExecutable()
 {
-    const QString expected = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
-                                                      + QStringLiteral("/32bitapi.txt"));
-    QCOMPARE(frmQuorvel::catalogueFile(), expected);
-    QCOMPARE(QFileInfo(frmQuorvel::catalogueFile()).fileName(), QStringLiteral("32bitapi.txt"));
+    const QByteArray expected = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/32bitapi.txt"));
+    QCOMPARE(QByteArray::fromStdString(frmQuorvel::catalogueFile()), expected);
 }
 
 void tst_Startup::windowFrame()

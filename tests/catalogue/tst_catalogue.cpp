@@ -163,9 +163,11 @@ void tst_Catalogue::lineForm()
                                                 "[ALIAS FOR \"<export>[;ansi]\"] or SUBROUTINE <Name>(...) ..."));
             continue;
         }
-        if (catalogue::declaredName(d.text) != d.name)
+        const std::u16string_view shown = catalogue::declaredName(
+            std::u16string_view(reinterpret_cast<const char16_t *>(d.text.utf16()), size_t(d.text.size())));
+        if (QStringView(shown) != d.name)
             report(d.lineNumber, QStringLiteral("the list would show \"%1\", not \"%2\"")
-                                     .arg(catalogue::declaredName(d.text).toString(), d.name));
+                                     .arg(QStringView(shown).toString(), d.name));
         if (!d.returnType.isEmpty() && (!scalarTypes.contains(d.returnType) || d.returnType == QLatin1String("blob")))
             report(d.lineNumber, QStringLiteral("return type \"%1\" is not a PowerBuilder scalar type").arg(d.returnType));
         QSet<QString> names;

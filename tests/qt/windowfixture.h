@@ -2,7 +2,7 @@
 
 #include "fixturefile.h"
 
-#include <window/frmquorvel.h>
+#include <window/qt/frmquorvel.h>
 
 #include <QLineEdit>
 #include <QListView>

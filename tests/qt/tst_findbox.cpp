@@ -26,6 +26,7 @@ private slots:
     void typing();
     void noMatchKeepsAClickedSelection();
     void pasteAndCutSearchToo();
+    void takesAPasteOfAnyLength();
     void changesOnlyTheSelection();
     void emptyList();
     void scrollsTheMatchIntoView();
@@ -88,6 +89,21 @@ void tst_FindBox::pasteAndCutSearchToo()
     QTest::keyClick(f.find, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(f.find->text(), QString());
     QCOMPARE(f.selectedRow(), 0);
+}
+
+void tst_FindBox::takesAPasteOfAnyLength()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    const QString pasted(100000, u'x');
+    QGuiApplication::clipboard()->setText(pasted);
+    f.find->setFocus();
+    QTest::keyClicks(f.find, QStringLiteral("Sl"));
+    QCOMPARE(f.selectedRow(), 6);
+    QTest::keyClick(f.find, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.find->text(), QStringLiteral("Sl") + pasted);
+    // No entry begins with it, so the selection stays where the first letters put it.
+    QCOMPARE(f.selectedRow(), 6);
 }
 
 void tst_FindBox::changesOnlyTheSelection()

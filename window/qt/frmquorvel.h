@@ -1,16 +1,17 @@
 #pragma once
 
 #include <catalogue/declarationtable.h>
+#include <catalogue/platform.h>
 
 #include <QStringList>
 #include <QWidget>
 
+class NameListModel;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
-class QStringListModel;
 
 // The program's only window: the find box, the list of declared names, the pad that
 // gathers declarations, and the three pad commands.
@@ -24,18 +25,20 @@ public:
     /// Opens the window on the catalogue at filename (tests use their own fixtures).
     explicit frmQuorvel(const QString &filename, QWidget *parent = nullptr);
 
-    /// The catalogue beside the running executable, in the platform's own notation.
-    static QString catalogueFile();
+    /// The catalogue beside the running executable, as the system spells it; the empty
+    /// path when the system does not tell where the executable is.
+    static catalogue::NativePath catalogueFile();
 
     /// Fills the declaration table and the name list from the file; runs once, at load.
-    void apiLoad(const QString &filename);
+    void apiLoad(const catalogue::NativePath &filename);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    frmQuorvel(const catalogue::NativePath &filename, QWidget *parent);
     void createControls();
-    void Form_Load(const QString &filename);
+    void Form_Load(const catalogue::NativePath &filename);
     void txtFind_Change();
     void CmdAppend_Click();
     void cmdClear_Click();
@@ -52,8 +55,7 @@ private:
     QLabel *Label3 = nullptr;
     QLineEdit *txtFind = nullptr;
     QListView *LstName = nullptr;
-    // The list box's entries, one plain string each: no item objects for 1500 names.
-    QStringListModel *LstNameEntries = nullptr;
+    NameListModel *LstNameEntries = nullptr;
     QPlainTextEdit *TxtFunction = nullptr;
     QPushButton *CmdAppend = nullptr;
     QPushButton *cmdClear = nullptr;

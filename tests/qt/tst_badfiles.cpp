@@ -2,7 +2,7 @@
 // file was not read whole, a message saying so.
 #include "fixturefile.h"
 
-#include <window/frmquorvel.h>
+#include <window/qt/frmquorvel.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +16,11 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using MakeCatalogue = std::function<QString(const QTemporaryDir &)>;
 Q_DECLARE_METATYPE(MakeCatalogue)
@@ -29,10 +34,39 @@ MakeCatalogue bytes(const QByteArray &content)
     };
 }
 
-QByteArray utf16WithoutBom(const QString &text)
+QByteArray utf16WithoutBom(const QString &text, QStringConverter::Encoding encoding = QStringConverter::Utf16LE)
 {
-    QStringEncoder encoder(QStringConverter::Utf16LE);
+    QStringEncoder encoder(encoding);
     return encoder.encode(text);
+}
+
+MakeCatalogue linkTo(const QString &target)
+{
+    return [target](const QTemporaryDir &dir) {
+        const QString path = dir.filePath(QStringLiteral("32bitapi.txt"));
+        QFile::link(target, path);
+        return path;
+    };
+}
+
+// Descriptors a case holds open until the window has done with the file.
+std::vector<int> heldOpen;
+
+MakeCatalogue fifo(bool withWriter)
+{
+    return [withWriter](const QTemporaryDir &dir) {
+        const QString path = dir.filePath(QStringLiteral("32bitapi.txt"));
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            qFatal("cannot make a FIFO");
+        if (withWriter) {
+            // Open for reading and writing: a writer without a second process.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+            if (fd < 0 || ::write(fd, "FUNCTION long F()\r\n", 19) != 19)
+                qFatal("cannot write to the FIFO");
+            heldOpen.push_back(fd);
+        }
+        return path;
+    };
 }
 
 QByteArray manyLines(int count)
@@ -52,6 +86,7 @@ class tst_BadFiles : public QObject
 private slots:
     void opensAndWorks_data();
     void opensAndWorks();
+    void cleanup();
 };
 
 void tst_BadFiles::opensAndWorks_data()
@@ -59,18 +94,38 @@ void tst_BadFiles::opensAndWorks_data()
     QTest::addColumn<MakeCatalogue>("make");
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("message"); // what the warning must say; empty for none
+    // entries: how many the list holds; -1 for "some", where the system decides.
 
     const QString unreadable = QStringLiteral("无法读取");
     QTest::newRow("0 bytes") << bytes({}) << 0 << QString();
     QTest::newRow("only line breaks") << bytes("\r\n\n\r\r\n") << 4 << QString();
     QTest::newRow("neither UTF-8 nor GB18030") << bytes("\x80\xFF F(\r\n\xFF\xFF\xFF\x30") << 2 << QString();
-    QTest::newRow("UTF-16 without BOM")
-        << bytes(utf16WithoutBom(QStringLiteral("FUNCTION long F(x)\r\nG("))) << 3 << QString();
+    QTest::newRow("UTF-16 LE without BOM")
+        << bytes(utf16WithoutBom(QStringLiteral("FUNCTION long F(x)\r\nG("))) << 2 << QString();
+    QTest::newRow("UTF-16 BE without BOM")
+        << bytes(utf16WithoutBom(QStringLiteral("FUNCTION long F(x)\r\nFUNCTION long 函数(x)\r\n"),
+                                 QStringConverter::Utf16BE)) << 2 << QString();
+    QTest::newRow("UTF-8 and GB18030 lines mixed")
+        << bytes("FUNCTION long \xE5\x87\xBD\xE6\x95\xB0()\r\nFUNCTION long \xBA\xAF\xCA\xFD()\r\n") << 2 << QString();
     QTest::newRow("truncated UTF-16") << bytes(QByteArray("\xFF\xFE" "F\0(\0\n\0G", 9)) << 2 << QString();
     QTest::newRow("NUL bytes") << bytes(QByteArray("\0\0\0\r\n\0F(\0", 9)) << 2 << QString();
     QTest::newRow("100 000 lines") << bytes(manyLines(100000)) << 1500 << QStringLiteral("只载入了前 1500 行");
     QTest::newRow("one line of 1 MB")
         << bytes("FUNCTION long X" + QByteArray(1 << 20, 'x') + "()") << 1 << QString();
+    QTest::newRow("one line of 16 MB")
+        << bytes("FUNCTION long X" + QByteArray(16000000, 'x') + "()") << 1 << QString();
+    // Lines of 12 000 bytes: fewer than 1500 of them pass the byte limit.
+    QByteArray overLimit;
+    const QByteArray longLine = "FUNCTION long F" + QByteArray(11983, 'x') + "()\r\n";
+    while (overLimit.size() <= 16 * 1024 * 1024)
+        overLimit += longLine;
+    QTest::newRow("just over the byte limit")
+        << bytes(overLimit) << int(16 * 1024 * 1024 / longLine.size()) << QStringLiteral("大于 16 MiB");
+    QTest::newRow("size 0 but content: /proc/self/maps") << linkTo(QStringLiteral("/proc/self/maps")) << -1 << QString();
+    QTest::newRow("a FIFO without a writer") << fifo(false) << 0 << QStringLiteral("命名管道");
+    QTest::newRow("a FIFO with a writer") << fifo(true) << 0 << QStringLiteral("命名管道");
+    QTest::newRow("/dev/zero") << linkTo(QStringLiteral("/dev/zero")) << 0 << QStringLiteral("字符设备");
+    QTest::newRow("/dev/urandom") << linkTo(QStringLiteral("/dev/urandom")) << 0 << QStringLiteral("字符设备");
     QTest::newRow("a directory") << MakeCatalogue([](const QTemporaryDir &dir) { return dir.path(); }) << 0
                                  << unreadable;
     QTest::newRow("a symlink loop") << MakeCatalogue([](const QTemporaryDir &dir) {
@@ -106,7 +161,13 @@ void tst_BadFiles::opensAndWorks()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *list = window.findChild<QListView *>(QStringLiteral("LstName"));
-    QCOMPARE(list->model()->rowCount(), entries);
+    if (entries < 0)
+        QVERIFY(list->model()->rowCount() > 0);
+    else
+        QCOMPARE(list->model()->rowCount(), entries);
+    // A name of megabytes is drawn cut; the entry stays whole for Add.
+    for (int row = 0; row < std::min(list->model()->rowCount(), 3); ++row)
+        QVERIFY(list->model()->index(row, 0).data().toString().size() <= 1025);
 
     if (message.isEmpty()) {
         QTest::qWait(20);
@@ -122,10 +183,24 @@ void tst_BadFiles::opensAndWorks()
     auto *find = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
     QTest::keyClicks(find, QStringLiteral("f"));
     find->clear();
-    QCOMPARE(list->selectionModel()->selectedIndexes().size(), entries > 0 ? 1 : 0);
+    QCOMPARE(list->selectionModel()->selectedIndexes().size(), entries != 0 ? 1 : 0);
     window.findChild<QPushButton *>(QStringLiteral("CmdAppend"))->click();
     window.findChild<QPushButton *>(QStringLiteral("cmdCopy"))->click();
-    QCOMPARE(QGuiApplication::clipboard()->text().isEmpty(), entries == 0 || entries == 4);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied.isEmpty(), entries == 0 || entries == 4);
+    // What Add took is the whole line, however long.
+    if (copied.startsWith(QLatin1String("FUNCTION long Xxx"))) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.size(), file.size());
+    }
+}
+
+void tst_BadFiles::cleanup()
+{
+    for (const int fd : heldOpen)
+        ::close(fd);
+    heldOpen.clear();
 }
 
 QTEST_MAIN(tst_BadFiles)

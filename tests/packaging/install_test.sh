@@ -3,7 +3,7 @@
 # through its bin/ link: it must find the catalogue beside the real executable.
 # Usage: install_test.sh <build dir>
 set -euo pipefail
-. "$(dirname "$0")/x11lib.sh"
+. "$(dirname "$0")/../x11lib.sh"
 
 prefix="$work/prefix"
 cmake --install "$1" --prefix "$prefix" >"$work/install.log" || fail "install failed: $(cat "$work/install.log")"

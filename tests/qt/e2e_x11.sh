@@ -2,7 +2,7 @@
 # Drives the real program in a real X server by keyboard and reads the clipboard back.
 # Usage: e2e_x11.sh <quorvel executable> <catalogue fixture>
 set -euo pipefail
-. "$(dirname "$0")/x11lib.sh"
+. "$(dirname "$0")/../x11lib.sh"
 
 fixture=$2
 start_xvfb

@@ -1,0 +1,98 @@
+#include "testtext.h"
+
+#include <window/form.h>
+
+#include <set>
+#include <string>
+
+TEST_CASE("the window's size in pixels")
+{
+    CHECK(form::pixels(form::ClientWidth) == 505);
+    CHECK(form::pixels(form::ClientHeight) == 346);
+    CHECK(form::pixels(form::ClientWidth, 144) == 757);
+    CHECK(form::pixels(form::ClientHeight, 144) == 519);
+    CHECK(form::pixels(form::ClientWidth, 192) == 1010);
+    CHECK(form::pixels(1440, 120) == 120);
+}
+
+TEST_CASE("every control has its own name and place in the tab order")
+{
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < form::Controls.size(); ++i) {
+        const form::Control &c = form::Controls[i];
+        INFO(std::string(c.name));
+        CHECK(names.insert(c.name).second);
+        CHECK(c.tabIndex == int(i));
+        CHECK(&form::control(c.name) == &c);
+        // Inside the client area.
+        CHECK(c.left >= 0);
+        CHECK(c.top >= 0);
+        CHECK(c.left + c.width <= form::ClientWidth);
+        CHECK(c.top + c.height <= form::ClientHeight);
+        CHECK((c.command != form::Command::None) == (c.kind == form::Kind::PushButton));
+    }
+    // The focus goes find box, list, pad, then the three buttons.
+    const char *const focusOrder[] = {"txtFind", "LstName", "TxtFunction", "CmdAppend", "cmdClear", "cmdCopy"};
+    int previous = -1;
+    for (const char *name : focusOrder) {
+        INFO(std::string(name));
+        CHECK(form::control(name).tabIndex > previous);
+        previous = form::control(name).tabIndex;
+    }
+}
+
+TEST_CASE("what Add puts before a declaration")
+{
+    CHECK(form::addSeparator(true).empty());
+    CHECK(form::addSeparator(false) == u"\r\n\r\n");
+}
+
+TEST_CASE("the warnings for a file that was not read whole")
+{
+    using catalogue::DeclarationLines;
+    using catalogue::OpenProblem;
+    using Stop = DeclarationLines::Stop;
+    const auto lines = [](Stop stop, std::size_t count, OpenProblem problem = OpenProblem::None,
+                          std::u16string reason = {}) {
+        DeclarationLines file;
+        file.stop = stop;
+        file.lines.resize(count);
+        file.problem = problem;
+        file.reason = std::move(reason);
+        return file;
+    };
+    struct Row
+    {
+        const char *what;
+        DeclarationLines file;
+        std::u16string warning;
+    };
+    const Row rows[] = {
+        {"read whole", lines(Stop::End, 3), u""},
+        {"read whole, empty", lines(Stop::End, 0), u""},
+        {"more than 1500 lines", lines(Stop::LineLimit, 1500),
+         u"声明文件 “/opt/q/32bitapi.txt” 超过 1500 行，只载入了前 1500 行。"},
+        {"over the byte limit", lines(Stop::ByteLimit, 7),
+         u"声明文件 “/opt/q/32bitapi.txt” 大于 16 MiB，只载入了其中完整的前 7 行。"},
+        {"over the byte limit, no whole line", lines(Stop::ByteLimit, 0),
+         u"声明文件 “/opt/q/32bitapi.txt” 大于 16 MiB，只载入了其中完整的前 0 行。"},
+        {"the system's reason", lines(Stop::Failed, 0, OpenProblem::System, u"No such file or directory"),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：No such file or directory。函数列表为空。"},
+        {"a folder", lines(Stop::Failed, 0, OpenProblem::Directory),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是一个文件夹，不是文件。函数列表为空。"},
+        {"a FIFO", lines(Stop::Failed, 0, OpenProblem::Fifo),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是命名管道，不是普通文件。函数列表为空。"},
+        {"a character device", lines(Stop::Failed, 0, OpenProblem::CharacterDevice),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是字符设备，不是普通文件。函数列表为空。"},
+        {"a block device", lines(Stop::Failed, 0, OpenProblem::BlockDevice),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是块设备，不是普通文件。函数列表为空。"},
+        {"a socket", lines(Stop::Failed, 0, OpenProblem::Socket),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是套接字，不是普通文件。函数列表为空。"},
+        {"something else", lines(Stop::Failed, 0, OpenProblem::NotRegular),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这不是普通文件。函数列表为空。"},
+    };
+    for (const Row &row : rows) {
+        INFO(std::string(row.what));
+        CHECK(form::loadWarning(u"/opt/q/32bitapi.txt", row.file) == row.warning);
+    }
+}

@@ -1,0 +1,58 @@
+#include "form.h"
+
+#include <catalogue/declarationtable.h>
+
+namespace form {
+
+namespace {
+
+std::u16string decimal(std::size_t n)
+{
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), char16_t(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_view reason)
+{
+    using catalogue::OpenProblem;
+    switch (problem) {
+    case OpenProblem::Directory: return u"这是一个文件夹，不是文件";
+    case OpenProblem::Fifo: return u"这是命名管道，不是普通文件";
+    case OpenProblem::CharacterDevice: return u"这是字符设备，不是普通文件";
+    case OpenProblem::BlockDevice: return u"这是块设备，不是普通文件";
+    case OpenProblem::Socket: return u"这是套接字，不是普通文件";
+    case OpenProblem::NotRegular: return u"这不是普通文件";
+    case OpenProblem::None:
+    case OpenProblem::System: break;
+    }
+    return reason;
+}
+
+} // namespace
+
+std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file)
+{
+    using Stop = catalogue::DeclarationLines::Stop;
+    const std::u16string quoted = u"“" + std::u16string(path) + u"”";
+    switch (file.stop) {
+    case Stop::End:
+        return {};
+    case Stop::Failed:
+        return u"无法读取声明文件 " + quoted + u"：" + std::u16string(problemText(file.problem, file.reason))
+            + u"。函数列表为空。";
+    case Stop::LineLimit: {
+        const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
+        return u"声明文件 " + quoted + u" 超过 " + slots + u" 行，只载入了前 " + slots + u" 行。";
+    }
+    case Stop::ByteLimit:
+        return u"声明文件 " + quoted + u" 大于 " + decimal(catalogue::DeclarationByteLimit >> 20)
+            + u" MiB，只载入了其中完整的前 " + decimal(file.lines.size()) + u" 行。";
+    }
+    return {};
+}
+
+} // namespace form

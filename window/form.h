@@ -1,0 +1,87 @@
+#pragma once
+
+// The one window, described once for every front end: its controls, captions and
+// places, the order the focus takes, and the texts it shows. Nothing here knows a
+// toolkit; the Qt and Win32 front ends each build their window from this.
+
+#include <catalogue/declarationfile.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace form {
+
+/// 1440 twips to the inch: 15 twips a pixel at 96 dots per inch.
+constexpr int TwipsPerInch = 1440;
+
+/// A length in twips as pixels at dpi dots per inch, rounded down.
+constexpr int pixels(int twips, int dpi = 96)
+{
+    return twips * dpi / TwipsPerInch;
+}
+
+constexpr std::u16string_view Caption = u"Quorvel For PowerBuilder";
+constexpr int ClientWidth = 7575;  // twips
+constexpr int ClientHeight = 5190; // twips
+
+/// The declarations file, in the directory that holds the executable.
+constexpr std::u16string_view CatalogueFileName = u"32bitapi.txt";
+
+enum class Kind { Label, SingleLineText, ListBox, MultiLineText, PushButton };
+
+/// The commands the push buttons carry; None for every other control.
+enum class Command { None, Add, Clear, Copy };
+
+struct Control
+{
+    const char *name; // the object name, which tests find the control by
+    Kind kind;
+    std::u16string_view caption; // "&" marks the access key
+    int left, top, width, height; // twips, in the client area
+    int tabIndex;
+    Command command;
+};
+
+/// Every control, in tab order. Labels never take the focus; the list box stands over
+/// the lower edge of "函数:", so a front end creates the labels beneath the other controls.
+constexpr std::array<Control, 9> Controls{{
+    {"txtFind", Kind::SingleLineText, u"", 120, 480, 6015, 270, 0, Command::None},
+    {"LstName", Kind::ListBox, u"", 120, 1080, 6015, 1320, 1, Command::None},
+    {"TxtFunction", Kind::MultiLineText, u"", 120, 2760, 6015, 2295, 2, Command::None},
+    {"Label1", Kind::Label, u"键入您要查找的函数前几个字母:", 120, 240, 5175, 255, 3, Command::None},
+    {"Label2", Kind::Label, u"函数:", 120, 840, 5175, 375, 4, Command::None},
+    {"Label3", Kind::Label, u"声明:", 120, 2520, 5175, 255, 5, Command::None},
+    {"CmdAppend", Kind::PushButton, u"添加(&A)", 6240, 1080, 1215, 375, 6, Command::Add},
+    {"cmdClear", Kind::PushButton, u"清除(&L)", 6240, 2760, 1215, 375, 7, Command::Clear},
+    {"cmdCopy", Kind::PushButton, u"复制(&C)", 6240, 3240, 1215, 375, 8, Command::Copy},
+}};
+
+/// The control named name; every name used by a front end is in the table.
+constexpr const Control &control(std::string_view name)
+{
+    for (const Control &c : Controls) {
+        if (name == c.name)
+            return c;
+    }
+    return Controls[0]; // unreachable for the names above
+}
+
+/// The line break of the pad and of the clipboard text.
+constexpr std::u16string_view PadLineBreak = u"\r\n";
+
+/// What Add puts before a declaration: nothing on an empty pad, else an empty line.
+constexpr std::u16string_view addSeparator(bool padIsEmpty)
+{
+    return padIsEmpty ? std::u16string_view() : std::u16string_view(u"\r\n\r\n");
+}
+
+/// A name longer than this is drawn cut, with an ellipsis; the entry itself stays whole
+/// for the search and for Add. Laying out a line of megabytes would stall the list.
+constexpr std::size_t ShownNameLimit = 1024;
+
+/// The warning for a file that was not read whole, or the empty text when it was.
+/// path is the file as the user would type it.
+std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file);
+
+} // namespace form

@@ -1,0 +1,302 @@
+#include "frmquorvel.h"
+#include "commandbutton.h"
+#include "namelistmodel.h"
+#include "platform_qt.h"
+
+#include <catalogue/declarationfile.h>
+#include <catalogue/namerule.h>
+#include <catalogue/namesearch.h>
+#include <window/form.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "../icons/quorvel-16.xpm"
+#include "../icons/quorvel-32.xpm"
+
+namespace {
+
+QString qstring(std::u16string_view text)
+{
+    return QStringView(text.data(), qsizetype(text.size())).toString();
+}
+
+std::u16string_view view(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+}
+
+// Qt's logical pixels are 96 to the inch whatever the screen, so the twips convert at 96.
+QRect place(const form::Control &c)
+{
+    return QRect(form::pixels(c.left), form::pixels(c.top), form::pixels(c.width), form::pixels(c.height));
+}
+
+} // namespace
+
+frmQuorvel::frmQuorvel(QWidget *parent)
+    : frmQuorvel(catalogueFile(), parent)
+{
+}
+
+frmQuorvel::frmQuorvel(const QString &filename, QWidget *parent)
+    : frmQuorvel(catalogue::NativePath(QFile::encodeName(filename).toStdString()), parent)
+{
+}
+
+frmQuorvel::frmQuorvel(const catalogue::NativePath &filename, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmQuorvel"));
+    setWindowTitle(qstring(form::Caption));
+    QIcon icon;
+    icon.addPixmap(QPixmap(quorvel_16_xpm));
+    icon.addPixmap(QPixmap(quorvel_32_xpm));
+    setWindowIcon(icon);
+
+    createControls();
+    resize(form::pixels(form::ClientWidth), form::pixels(form::ClientHeight));
+    Form_Load(filename);
+
+    // The frame comes from the window manager and is not known before the first show,
+    // so it is the client area that is centred.
+    if (const QScreen *screen = this->screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
+}
+
+catalogue::NativePath frmQuorvel::catalogueFile()
+{
+    const catalogue::NativePath directory = executableDirectory();
+    if (directory.empty())
+        return {};
+    const QByteArray name = qstring(form::CatalogueFileName).toUtf8();
+    return directory + (directory.back() == '/' ? "" : "/") + name.toStdString();
+}
+
+void frmQuorvel::createControls()
+{
+    std::map<std::string_view, QWidget *> created;
+    // Labels first: the list box is drawn over the lower edge of the label above it.
+    std::array<const form::Control *, form::Controls.size()> order{};
+    std::transform(form::Controls.begin(), form::Controls.end(), order.begin(), [](const auto &c) { return &c; });
+    std::stable_partition(order.begin(), order.end(), [](const form::Control *c) { return c->kind == form::Kind::Label; });
+
+    for (const form::Control *c : order) {
+        QWidget *widget = nullptr;
+        switch (c->kind) {
+        case form::Kind::Label: {
+            auto *label = new QLabel(qstring(c->caption), this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case form::Kind::SingleLineText: {
+            auto *edit = new QLineEdit(this);
+            // Whatever is pasted is kept whole; QLineEdit stops at 32 767 by default.
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            widget = txtFind = edit;
+            break;
+        }
+        case form::Kind::ListBox: {
+            LstNameEntries = new NameListModel(this);
+            auto *list = new QListView(this);
+            list->setModel(LstNameEntries);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers); // a click only selects
+            list->setUniformItemSizes(true);
+            list->setTextElideMode(Qt::ElideRight);
+            widget = LstName = list;
+            break;
+        }
+        case form::Kind::MultiLineText: {
+            auto *pad = new QPlainTextEdit(this);
+            pad->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            pad->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            pad->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            // Wrapping at word boundaries only: breaking an overlong word as well makes Qt's
+            // layout quadratic in the word's length, and a declaration has no such words.
+            pad->setWordWrapMode(QTextOption::WordWrap);
+            pad->setTabChangesFocus(true);
+            widget = TxtFunction = pad;
+            break;
+        }
+        case form::Kind::PushButton: {
+            auto *button = new CommandButton(qstring(c->caption), this);
+            // Enter and Esc are the text boxes' own keys, never a button's.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            switch (c->command) {
+            case form::Command::Add:
+                CmdAppend = button;
+                connect(button, &QPushButton::clicked, this, &frmQuorvel::CmdAppend_Click);
+                break;
+            case form::Command::Clear:
+                cmdClear = button;
+                connect(button, &QPushButton::clicked, this, &frmQuorvel::cmdClear_Click);
+                break;
+            case form::Command::Copy:
+                cmdCopy = button;
+                connect(button, &QPushButton::clicked, this, &frmQuorvel::cmdCopy_Click);
+                break;
+            case form::Command::None:
+                break;
+            }
+            widget = button;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1String(c->name));
+        widget->setGeometry(place(*c));
+        created[c->name] = widget;
+    }
+    Label1 = static_cast<QLabel *>(created["Label1"]);
+    Label2 = static_cast<QLabel *>(created["Label2"]);
+    Label3 = static_cast<QLabel *>(created["Label3"]);
+
+    // The table is in tab order; labels take no focus, so they drop out of the chain.
+    QWidget *previous = nullptr;
+    for (const form::Control &c : form::Controls) {
+        if (c.kind == form::Kind::Label)
+            continue;
+        if (previous)
+            setTabOrder(previous, created[c.name]);
+        previous = created[c.name];
+    }
+    txtFind->setFocus();
+
+    connect(txtFind, &QLineEdit::textChanged, this, &frmQuorvel::txtFind_Change);
+}
+
+void frmQuorvel::Form_Load(const catalogue::NativePath &filename)
+{
+    apiLoad(filename);
+}
+
+void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
+{
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(filename));
+    catalogue::DeclarationLines file;
+    if (filename.empty()) {
+        file.stop = catalogue::DeclarationLines::Stop::Failed;
+        file.problem = catalogue::OpenProblem::System;
+        file.reason = u"系统没有告知程序所在的文件夹";
+    } else {
+        file = catalogue::readDeclarationLines(catalogue::systemPlatform(), filename,
+                                               catalogue::DeclarationTable::SlotCount);
+    }
+
+    std::vector<std::u16string_view> names;
+    names.reserve(file.lines.size());
+    int n = 1;
+    for (std::u16string &line : file.lines) {
+        apiDecl.setSlot(n, std::move(line));
+        names.push_back(catalogue::declaredName(apiDecl.slot(n)));
+        ++n;
+    }
+    LstNameEntries->setEntries(std::move(names));
+
+    const std::u16string warning = form::loadWarning(view(shownPath), file);
+    if (!warning.empty())
+        reportLoadProblem(qstring(warning));
+}
+
+void frmQuorvel::reportLoadProblem(const QString &message)
+{
+    qWarning().noquote() << message;
+    m_loadProblems.append(message);
+}
+
+void frmQuorvel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!m_loadProblems.isEmpty())
+        QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);
+}
+
+void frmQuorvel::showLoadProblems()
+{
+    // Window-modal and not blocking: the window stays usable behind the message.
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), m_loadProblems.join(QLatin1Char('\n')),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("loadProblem"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void frmQuorvel::txtFind_Change()
+{
+    const QString find = txtFind->text();
+    const int row = catalogue::firstEntryBeginningWith(
+        LstNameEntries->rowCount(), [this](int i) { return LstNameEntries->entry(i); }, view(find),
+        catalogue::systemPlatform().toLower);
+    if (row < 0)
+        return;
+    const QModelIndex entry = LstNameEntries->index(row);
+    LstName->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
+    LstName->scrollTo(entry);
+}
+
+int frmQuorvel::selectedPosition() const
+{
+    const QModelIndexList selected = LstName->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QString frmQuorvel::padText() const
+{
+    // The editor keeps paragraphs, not line breaks; the PowerBuilder editor wants CR LF.
+    const QString lineBreak = qstring(form::PadLineBreak);
+    QString text = TxtFunction->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, lineBreak);
+    text.replace(QChar::LineSeparator, lineBreak);
+    return text;
+}
+
+void frmQuorvel::CmdAppend_Click()
+{
+    const int k = selectedPosition();
+    if (k < 0)
+        return; // nothing selected, so nothing to add
+    const std::u16string &declaration = apiDecl.slot(k + 1);
+    // Appended at the end rather than the whole pad set anew: the text comes out the
+    // same, and an Add costs what it adds, not what the pad already holds.
+    QTextDocument *document = TxtFunction->document();
+    const bool padIsEmpty = document->characterCount() <= 1;
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(qstring(form::addSeparator(padIsEmpty)) + qstring(declaration));
+    // Leave the caret after the declaration just added, and that declaration in view.
+    TxtFunction->setTextCursor(end);
+    TxtFunction->ensureCursorVisible();
+}
+
+void frmQuorvel::cmdClear_Click()
+{
+    TxtFunction->clear();
+}
+
+void frmQuorvel::cmdCopy_Click()
+{
+    QGuiApplication::clipboard()->setText(padText());
+}
