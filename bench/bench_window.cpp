@@ -153,6 +153,35 @@ int main(int argc, char *argv[])
     measure({&load, &decode}, rounds, quick ? 2 : 40);
     fresh.reset();
 
+    // The worst file below the byte limit: one line of 16 MB. Its load and a selection
+    // change over it, each to be well under the half second a user would notice.
+    const QString hugePath = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile file(hugePath);
+        file.open(QIODevice::WriteOnly);
+        file.write("FUNCTION long X" + QByteArray(16000000, 'x') + "()\r\nFUNCTION long Y()\r\n");
+    }
+    const catalogue::NativePath hugeNative = QFile::encodeName(hugePath).toStdString();
+    Case hugeLoad{"apiLoad of a file with a line of 16 MB, shown", [&] {
+                      fresh->apiLoad(hugeNative);
+                      fresh->show();
+                      app.processEvents();
+                  },
+                  [&] {
+                      fresh.reset();
+                      fresh = std::make_unique<frmQuorvel>(emptyPath);
+                  }};
+    measure({&hugeLoad}, 1, quick ? 1 : 3);
+    auto *hugeList = fresh->findChild<QListView *>(QStringLiteral("LstName"));
+    bool hugeRow = false;
+    Case hugeSelect{"selection change onto and off a 16 MB entry, painted", [&] {
+                        hugeRow = !hugeRow;
+                        hugeList->setCurrentIndex(hugeList->model()->index(hugeRow ? 0 : 1, 0));
+                        hugeList->viewport()->repaint();
+                    }};
+    measure({&hugeSelect}, rounds, quick ? 2 : 20);
+    fresh.reset();
+
     // Add: one declaration appended to an empty pad, and to a pad of 1 MB. Add costs what
     // it adds, so the two should take about as long.
     auto *pad = window.findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
@@ -167,7 +196,8 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     const double floorMedian = median(floor.samples);
-    for (const Case *c : {&floor, &lastEntry, &noMatch, &keystroke, &load, &decode, &addEmpty, &addFull})
+    for (const Case *c : {&floor, &lastEntry, &noMatch, &keystroke, &load, &decode, &hugeLoad, &hugeSelect, &addEmpty,
+                          &addFull})
         out << QStringLiteral("%1 us  %2\n").arg(median(c->samples), 9, 'f', 2).arg(QLatin1String(c->name));
     out << QStringLiteral("keystroke ratio, match is the last entry: %1 x the floor\n")
                .arg(median(lastEntry.samples) / floorMedian, 0, 'f', 2);
