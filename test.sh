@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake g++ make qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev desktop-file-utils appstream clang libxcb1-dev
+    binutils-mingw-w64-i686 mingw-w64-i686-dev desktop-file-utils appstream clang libxcb1-dev \
+    lintian dpkg-dev file
 # libFuzzer's runtime comes in a package named after clang's major version (14 on Debian 12).
 ensure_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
@@ -19,6 +20,13 @@ ctest --preset dev -j"$jobs"
 
 echo "== Benchmarks, one short run each (bench/run.sh gives the real figures)"
 bench/run.sh --quick --build-dir build/dev
+
+echo "== Release artefacts in dist/, with their checksums"
+scripts/release.sh
+(cd dist && sha256sum --check --quiet SHA256SUMS)
+
+echo "== The Debian package: lintian, installed with apt-get, used, removed"
+tests/packaging/deb_test.sh dist/quorvel_*_amd64.deb
 
 echo "== Test suite under AddressSanitizer, LeakSanitizer and UBSan"
 cmake --preset asan "$warnings_as_errors"
