@@ -98,6 +98,16 @@ ARG_OVERRIDES = {
     ('GetNetworkParams', 'pFixedInfo'): ('ref blob', 'a buffer of pOutBufLen bytes holding a list'),
 }
 
+# Structure members whose metadata type is an enum of another size than the C member.
+MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'): 'byte',
+                ('LOGFONTW', 'lfClipPrecision'): 'byte', ('LOGFONTW', 'lfQuality'): 'byte',
+                ('LOGFONTW', 'lfPitchAndFamily'): 'byte'}
+# Structure members the mingw-w64 headers name otherwise (for the layout check).
+C_MEMBER_NAMES = {('SYSTEM_POWER_STATUS', 'SystemStatusFlag'): 'Reserved1'}
+
+# Structures the headers and Microsoft's documentation know by another name than the metadata.
+STRUCT_NAMES = {'CRYPTOAPI_BLOB': 'DATA_BLOB'}
+
 # Asynchronous I/O is not something PowerScript does: OVERLAPPED pointers are NULL.
 ALWAYS_NULL_STRUCTS = {'OVERLAPPED'}
 
@@ -393,13 +403,17 @@ class Structures:
         self.order = []      # dependencies first
         self.failed = {}     # name -> reason
         self.active = set()
+        self.alias = {}
 
-    def c_layout(self, rec, scope):
+    def c_layout(self, rec, scope, name=None):
         """(size, alignment) of a metadata struct or union under C's rules for i686."""
         pack = rec.get('PackingSize') or 8
         off, maxal, size = 0, 1, 0
         for f in rec['Fields']:
-            s, a = self.c_size(f['Type'], scope + [rec])
+            if (name, f['Name']) in MEMBER_TYPES:
+                s = a = PB_SIZE[MEMBER_TYPES[(name, f['Name'])]]
+            else:
+                s, a = self.c_size(f['Type'], scope + [rec])
             a = min(a, pack)
             if rec['Kind'] == 'Union':
                 size = max(size, s)
@@ -435,7 +449,7 @@ class Structures:
             return s * (t.get('Shape') or {}).get('Size', 1), a
         if kind in ('struct', 'union'):
             rec = self.meta.typedef(ref(detail), scope) if detail != 'GUID' else self.meta.types['GUID']
-            return self.c_layout(rec, scope)
+            return self.c_layout(rec, scope, detail)
         raise ValueError('no size for %s' % json.dumps(t))
 
     @staticmethod
@@ -453,14 +467,26 @@ class Structures:
         if rec['Kind'] == 'Union':
             size, align = self.c_layout(rec, scope)
             best = None
+            pack = rec.get('PackingSize') or 8
             for f in rec['Fields']:
                 s, a = self.c_size(f['Type'], scope + [rec])
-                if s == size and a == align:
+                if s == size and min(a, pack) == align:
                     best = f
                     break
             if best is None:
+                # No member spans the union: its bytes, in units of its alignment. C reaches the
+                # union's offset through its first member.
                 unit = {1: 'byte', 2: 'uint', 4: 'ulong', 8: 'longlong'}[align]
-                return [Member('u', unit, size // align, cprefix + ['u_'], align, align)], None
+                path, r = list(cprefix), rec
+                while True:
+                    first = r['Fields'][0]
+                    nested = self.nested(first['Type'], scope + [r]) if first['Type']['Kind'] == 'ApiRef' else None
+                    if not re.fullmatch(r'Anonymous\d*', first['Name']):
+                        path.append(first['Name'])
+                    if nested is None or not re.fullmatch(r'Anonymous\d*', first['Name']):
+                        break
+                    r = nested
+                return [Member('u', unit, size // align, path, align, align)], None
             fields = [best]
         else:
             fields = rec['Fields']
@@ -489,7 +515,15 @@ class Structures:
         return out, None
 
     def member(self, fname, kind, detail, t, count, cpath, scope, struct_name):
-        name = fname + '_' if fname.lower() in PB_RESERVED | PB_DATATYPES else fname
+        name = fname.lstrip('_') or 'x'  # a PowerScript name begins with a letter
+        name = name + '_' if name.lower() in PB_RESERVED | PB_DATATYPES else name
+        if fname.startswith('_bitfield'):
+            cpath = ['(bit fields)']  # C names each bit; offsetof cannot reach them
+        elif (struct_name, fname) in C_MEMBER_NAMES:
+            cpath = cpath[:-1] + [C_MEMBER_NAMES[(struct_name, fname)]]
+        if (struct_name, fname) in MEMBER_TYPES:
+            pb = MEMBER_TYPES[(struct_name, fname)]
+            return Member(name, pb, count, cpath, PB_SIZE[pb], PB_SIZE[pb]), None
         if kind == 'scalar':
             pb = detail
             if t['Kind'] == 'Native' and t['Name'] == 'Char':
@@ -525,7 +559,7 @@ class Structures:
         """Defines structure `name` for PowerBuilder; returns the name to use, a scalar type name
         for the unions PowerBuilder passes as one number, or None when it cannot be written."""
         if name in self.defs:
-            return name
+            return self.alias.get(name, name)
         if name in self.failed or name in self.active:
             return None
         if name in ('LARGE_INTEGER', 'ULARGE_INTEGER'):
@@ -549,7 +583,7 @@ class Structures:
         if members is None:
             self.failed[name] = why
             return None
-        csize, calign = self.c_layout(rec, [])
+        csize, calign = self.c_layout(rec, [], name)
         pack = 8
         offs, size, align = pb_layout(members, 8)
         if size != csize:
@@ -559,9 +593,13 @@ class Structures:
             else:
                 self.failed[name] = 'laid out in %d bytes by C, %d by PowerBuilder' % (csize, size)
                 return None
-        self.defs[name] = (members, pack, size, align)
-        self.order.append(name)
-        return name
+        pbname = STRUCT_NAMES.get(name, name)
+        self.defs[pbname] = (members, pack, size, align)
+        self.order.append(pbname)
+        if pbname != name:
+            self.defs[name] = self.defs[pbname]
+            self.alias[name] = pbname
+        return pbname
 
     def needs_pack1(self, name):
         if name not in self.defs:
@@ -795,6 +833,8 @@ def structures_md(structs, used):
         out.append('global type %s from structure' % name)
         for m in members:
             cpath = '.'.join(m.cpath)
+            if m.cpath == ['(bit fields)']:
+                cpath = '(bit fields)'
             note = '' if cpath == m.name else '\t// C: %s' % cpath
             out.append('\t%s\t%s%s%s' % (m.pbtype, m.name, '[%d]' % m.count if m.count > 1 else '', note))
         out.append('end type')
@@ -877,6 +917,7 @@ def main():
         'NullByValue': sorted('%s.%s' % k for k in NULL_BY_VALUE),
         'RefThoughOptional': sorted('%s.%s' % k for k in REF_THOUGH_OPTIONAL),
         'AlwaysNullStructures': sorted(ALWAYS_NULL_STRUCTS),
+        'StructureNames': STRUCT_NAMES,
         'ArrayArguments': sorted('%s.%s' % k for k in ARRAY_ARGS),
         'ArgumentOverrides': {'%s.%s' % k: v[0] for k, v in sorted(ARG_OVERRIDES.items())},
         'BoolReturnsLong': BOOL_RETURNS_LONG,

@@ -1,32 +1,17 @@
-// Checks the shipped 32bitapi.txt line by line: its form, its PowerBuilder types, the name
-// the list shows, and, against the 32-bit import libraries of mingw-w64, that each DLL
-// exports the declared function and that a stdcall export's argument bytes add up.
-#include <catalogue/namerule.h>
+// The shipped 32bitapi.txt and docs/structures.md, checked line by line against the import
+// libraries of mingw-w64 and Microsoft's Win32 metadata (see cataloguecheck.h), and the same
+// check fed a damaged copy to show that it reports each kind of fault where it is.
+#include "cataloguecheck.h"
 
 #include <QFile>
-#include <QHash>
-#include <QProcess>
+#include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSet>
-#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 
+using namespace cataloguecheck;
+
 namespace {
-
-struct Declaration
-{
-    int lineNumber = 0;
-    QString text;
-    QString name;
-    QString returnType; // empty for a SUBROUTINE
-    QStringList arguments;
-    QString library;
-    QString alias;
-    bool ansi = false;
-};
-
-// The exports of one import library: name -> argument bytes, or -1 where undecorated.
-using Exports = QHash<QString, int>;
 
 QString env(const char *name, const char *fallback)
 {
@@ -34,28 +19,46 @@ QString env(const char *name, const char *fallback)
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
-const QSet<QString> &reservedWords()
+QByteArray readAll(const QString &path)
 {
-    static const QSet<QString> words = [] {
-        const QString list = QStringLiteral(
-            "alias and autoinstantiate call case catch choose close commit connect constant continue create "
-            "cursor declare delete describe descriptor destroy disconnect do dynamic else elseif end enumerated "
-            "event execute exit external false fetch finally first for forward from function global goto halt if "
-            "immediate indirect insert into intrinsic is last library loop namespace native next not of on open "
-            "or parent post prepare prior private privateread privatewrite procedure protected protectedread "
-            "protectedwrite prototypes public readonly ref return rollback rpcfunc select selectkeyword shared "
-            "static step subroutine super system systemread systemwrite then this throw throws to trigger true "
-            "try type until update updateblob using variables while with within xor");
-        const QStringList split = list.split(QLatin1Char(' '));
-        return QSet<QString>(split.begin(), split.end());
-    }();
-    return words;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
+    return f.readAll();
 }
 
-const QSet<QString> scalarTypes = {QStringLiteral("boolean"), QStringLiteral("ulong"),  QStringLiteral("long"),
-                                   QStringLiteral("uint"),    QStringLiteral("int"),    QStringLiteral("byte"),
-                                   QStringLiteral("longlong"), QStringLiteral("double"), QStringLiteral("real"),
-                                   QStringLiteral("string"),  QStringLiteral("blob")};
+QJsonObject readJson(const QString &path)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(readAll(path), &error);
+    if (doc.isNull())
+        qFatal("%s: %s", qPrintable(path), qPrintable(error.errorString()));
+    return doc.object();
+}
+
+QString dump(const QList<Problem> &problems)
+{
+    QStringList out;
+    for (const Problem &p : problems)
+        out.append(p.toString());
+    return out.join(QLatin1Char('\n'));
+}
+
+// Replaces the one line that declares `name` (a whole word followed by "(") in a CR LF file.
+int damageLine(QStringList &lines, const QString &name, const QString &from, const QString &to)
+{
+    const QRegularExpression declares(QStringLiteral(" %1\\(").arg(QRegularExpression::escape(name)));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (declares.match(lines.at(i)).hasMatch()) {
+            if (!lines.at(i).contains(from))
+                qFatal("line %d (%s) holds no \"%s\"", i + 1, qPrintable(name), qPrintable(from));
+            lines[i].replace(from, to);
+            return i + 1;
+        }
+    }
+    qFatal("no line declares %s", qPrintable(name));
+    return 0;
+}
 
 } // namespace
 
@@ -65,227 +68,159 @@ class tst_Catalogue : public QObject
 
 private slots:
     void initTestCase();
-    void fileForm();
-    void lineForm();
-    void orderAndUniqueness();
-    void exports();
+    void shipped();
+    void damaged();
+    void reservedWords();
 
 private:
-    void report(int line, const QString &problem);
-    void failOnProblems();
-    const Exports *exportsOf(const QString &library);
-
-    QByteArray m_bytes;
-    QList<Declaration> m_declarations;
-    QStringList m_lines;
-    QSet<QString> m_structures;
-    QHash<QString, Exports> m_exports;
-    QStringList m_problems;
+    Inputs m_inputs;
+    QTemporaryDir m_work;
 };
-
-void tst_Catalogue::report(int line, const QString &problem)
-{
-    m_problems.append(QStringLiteral("32bitapi.txt:%1: %2").arg(line).arg(problem));
-}
-
-void tst_Catalogue::failOnProblems()
-{
-    for (const QString &problem : std::as_const(m_problems))
-        qWarning().noquote() << problem;
-    const int count = int(m_problems.size());
-    m_problems.clear();
-    QVERIFY2(count == 0, qPrintable(QStringLiteral("%1 problems").arg(count)));
-}
 
 void tst_Catalogue::initTestCase()
 {
-    QFile file(env("QUORVEL_CATALOGUE", "32bitapi.txt"));
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName() + QStringLiteral(": ") + file.errorString()));
-    m_bytes = file.readAll();
-    m_lines = QString::fromUtf8(m_bytes).split(QStringLiteral("\r\n"));
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
-
-    QFile structures(env("QUORVEL_STRUCTURES", "docs/structures.md"));
-    QVERIFY2(structures.open(QIODevice::ReadOnly), qPrintable(structures.fileName()));
-    const QRegularExpression structure(QStringLiteral("^type (\\w+) from structure$"),
-                                       QRegularExpression::MultilineOption);
-    for (const QRegularExpressionMatch &m : structure.globalMatch(QString::fromUtf8(structures.readAll())))
-        m_structures.insert(m.captured(1));
-    QVERIFY(!m_structures.isEmpty());
-
-    const QRegularExpression form(QStringLiteral(
-        "^(?:FUNCTION (\\w+) |SUBROUTINE )(\\w+)\\(([^()]*)\\) LIBRARY \"([^\"]+)\"(?: ALIAS FOR \"(\\w+)(;ansi)?\")?$"));
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const QRegularExpressionMatch m = form.match(m_lines.at(i));
-        Declaration d;
-        d.lineNumber = i + 1;
-        d.text = m_lines.at(i);
-        if (m.hasMatch()) {
-            d.returnType = m.captured(1);
-            d.name = m.captured(2);
-            if (!m.captured(3).isEmpty())
-                d.arguments = m.captured(3).split(QStringLiteral(", "));
-            d.library = m.captured(4);
-            d.alias = m.captured(5);
-            d.ansi = !m.captured(6).isEmpty();
-        }
-        m_declarations.append(d);
-    }
+    QVERIFY(m_work.isValid());
+    m_inputs.catalogue = readAll(env("QUORVEL_CATALOGUE", "32bitapi.txt"));
+    m_inputs.structures = readAll(env("QUORVEL_STRUCTURES", "docs/structures.md"));
+    m_inputs.candidates = readAll(env("QUORVEL_CANDIDATES", "tools/candidates.txt"));
+    m_inputs.metadata = readJson(env("QUORVEL_METADATA", "tools/reference/win32metadata-extract.json"));
+    m_inputs.decisions = readJson(env("QUORVEL_DECISIONS", "tools/reference/decisions.json"));
+    m_inputs.mingwLib = env("QUORVEL_MINGW_LIB", "/usr/i686-w64-mingw32/lib");
+    m_inputs.nm = env("QUORVEL_MINGW_NM", "i686-w64-mingw32-nm");
+    m_inputs.cc = env("QUORVEL_MINGW_CC", "i686-w64-mingw32-gcc");
+    m_inputs.workDir = m_work.path();
 }
 
-void tst_Catalogue::fileForm()
+void tst_Catalogue::shipped()
 {
-    if (m_bytes.startsWith("\xEF\xBB\xBF"))
-        report(1, QStringLiteral("starts with a byte-order mark"));
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString decoded = utf8.decode(m_bytes);
-    if (utf8.hasError())
-        report(0, QStringLiteral("is not valid UTF-8"));
-    if (!m_bytes.isEmpty() && !m_bytes.endsWith("\r\n"))
-        report(int(m_lines.size()), QStringLiteral("the last line does not end with CR LF"));
-    for (int i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).contains(QLatin1Char('\n')) || m_lines.at(i).contains(QLatin1Char('\r')))
-            report(i + 1, QStringLiteral("a line break other than CR LF"));
-    }
-    if (m_lines.size() > 1500)
-        report(1501, QStringLiteral("the program loads only 1500 lines; this file has %1").arg(m_lines.size()));
-    qInfo("%d declarations", int(m_lines.size()));
-    failOnProblems();
+    const QList<Problem> problems = check(m_inputs);
+    for (const Problem &p : problems)
+        qWarning().noquote() << p.toString();
+    qInfo("%d declarations checked", int(m_inputs.catalogue.count("\r\n")));
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems").arg(problems.size())));
 }
 
-void tst_Catalogue::lineForm()
+// One damaged copy: each row damages one line of the shipped catalogue (or of the structures,
+// or the list of candidates) and names the kind of problem that must be reported at that line.
+void tst_Catalogue::damaged()
 {
-    const QRegularExpression argument(QStringLiteral("^(ref )?(\\w+) ([A-Za-z]\\w*)$"));
-    for (const Declaration &d : std::as_const(m_declarations)) {
-        if (d.name.isEmpty()) {
-            report(d.lineNumber, QStringLiteral("not of the form FUNCTION <type> <Name>(<args>) LIBRARY \"<dll>\" "
-                                                "[ALIAS FOR \"<export>[;ansi]\"] or SUBROUTINE <Name>(...) ..."));
-            continue;
-        }
-        const std::u16string_view shown = catalogue::declaredName(
-            std::u16string_view(reinterpret_cast<const char16_t *>(d.text.utf16()), size_t(d.text.size())));
-        if (QStringView(shown) != d.name)
-            report(d.lineNumber, QStringLiteral("the list would show \"%1\", not \"%2\"")
-                                     .arg(QStringView(shown).toString(), d.name));
-        if (!d.returnType.isEmpty() && (!scalarTypes.contains(d.returnType) || d.returnType == QLatin1String("blob")))
-            report(d.lineNumber, QStringLiteral("return type \"%1\" is not a PowerBuilder scalar type").arg(d.returnType));
-        QSet<QString> names;
-        for (const QString &arg : d.arguments) {
-            const QRegularExpressionMatch m = argument.match(arg);
-            if (!m.hasMatch()) {
-                report(d.lineNumber, QStringLiteral("argument \"%1\" is not [ref] <type> <name>").arg(arg));
-                continue;
-            }
-            const bool byRef = !m.captured(1).isEmpty();
-            const QString type = m.captured(2);
-            const QString name = m.captured(3);
-            if (!scalarTypes.contains(type) && !(byRef && m_structures.contains(type)))
-                report(d.lineNumber, QStringLiteral("argument type \"%1\" is neither a scalar nor a structure "
-                                                    "passed by ref from docs/structures.md").arg(type));
-            if (type == QLatin1String("blob") && !byRef)
-                report(d.lineNumber, QStringLiteral("a blob goes by ref"));
-            if (reservedWords().contains(name.toLower()))
-                report(d.lineNumber, QStringLiteral("argument name \"%1\" is a PowerBuilder reserved word").arg(name));
-            if (names.contains(name.toLower()))
-                report(d.lineNumber, QStringLiteral("argument name \"%1\" twice").arg(name));
-            names.insert(name.toLower());
-        }
-        if (d.alias == d.name && !d.ansi)
-            report(d.lineNumber, QStringLiteral("ALIAS FOR repeats the name"));
-    }
-    failOnProblems();
-}
-
-void tst_Catalogue::orderAndUniqueness()
-{
-    QHash<QString, int> seen;
-    const Declaration *previous = nullptr;
-    for (const Declaration &d : std::as_const(m_declarations)) {
-        if (d.name.isEmpty())
-            continue;
-        const QString key = d.name.toLower();
-        if (seen.contains(key))
-            report(d.lineNumber, QStringLiteral("%1 is declared on line %2 already").arg(d.name).arg(seen.value(key)));
-        seen.insert(key, d.lineNumber);
-        if (previous && QString::compare(previous->name, d.name, Qt::CaseInsensitive) > 0)
-            report(d.lineNumber, QStringLiteral("%1 comes after %2: not sorted by name").arg(d.name, previous->name));
-        previous = &d;
-    }
-    failOnProblems();
-}
-
-const Exports *tst_Catalogue::exportsOf(const QString &library)
-{
-    static const QHash<QString, QString> importLibraries = {
-        {QStringLiteral("kernel32.dll"), QStringLiteral("kernel32")}, {QStringLiteral("user32.dll"), QStringLiteral("user32")},
-        {QStringLiteral("gdi32.dll"), QStringLiteral("gdi32")},       {QStringLiteral("advapi32.dll"), QStringLiteral("advapi32")},
-        {QStringLiteral("shell32.dll"), QStringLiteral("shell32")},   {QStringLiteral("shlwapi.dll"), QStringLiteral("shlwapi")},
-        {QStringLiteral("comdlg32.dll"), QStringLiteral("comdlg32")}, {QStringLiteral("winmm.dll"), QStringLiteral("winmm")},
-        {QStringLiteral("version.dll"), QStringLiteral("version")},   {QStringLiteral("mpr.dll"), QStringLiteral("mpr")},
-        {QStringLiteral("winspool.drv"), QStringLiteral("winspool")}, {QStringLiteral("wininet.dll"), QStringLiteral("wininet")},
-        {QStringLiteral("ole32.dll"), QStringLiteral("ole32")},       {QStringLiteral("psapi.dll"), QStringLiteral("psapi")},
-        {QStringLiteral("ws2_32.dll"), QStringLiteral("ws2_32")},
+    struct Damage
+    {
+        const char *file; // "32bitapi.txt", "structures.md" or "candidates.txt"
+        const char *name; // the function (or structure member) whose line is damaged
+        const char *from;
+        const char *to;
+        Kind kind;
     };
-    const auto found = m_exports.constFind(library);
-    if (found != m_exports.constEnd())
-        return &found.value();
-    const QString lib = importLibraries.value(library);
-    if (lib.isEmpty())
-        return nullptr;
+    const Damage damages[] = {
+        {"32bitapi.txt", "GetCurrentHwProfileW", "ref HW_PROFILE_INFOW", "ref ulong", Kind::Structure},
+        {"32bitapi.txt", "EndPaint", "ref PAINTSTRUCT lpPaint", "ulong lpPaint", Kind::Structure},
+        {"32bitapi.txt", "SHCreateItemFromParsingName", "ulong pbc", "ref ulong pbc", Kind::Direction},
+        {"32bitapi.txt", "LookupAccountSidW", "ref long peUse", "long peUse", Kind::Direction},
+        {"32bitapi.txt", "OpenPrinterW", "string pPrinterName", "ref string pPrinterName", Kind::Direction},
+        {"32bitapi.txt", "send", "ref blob buf", "string buf", Kind::Binary},
+        {"32bitapi.txt", "EnumProcesses", "ref ulong lpidProcess[]", "ref ulong lpidProcess", Kind::Array},
+        {"32bitapi.txt", "Polyline", "ref POINT apt[]", "ref POINT apt", Kind::Array},
+        {"32bitapi.txt", "InvalidateRect", "ulong lpRect", "ref RECT lpRect", Kind::Null},
+        {"32bitapi.txt", "WideCharToMultiByte", "ulong lpUsedDefaultChar", "ref long lpUsedDefaultChar", Kind::Null},
+        {"32bitapi.txt", "CreateSymbolicLinkW", "FUNCTION byte", "FUNCTION boolean", Kind::Return},
+        {"32bitapi.txt", "GetMessageW", "FUNCTION long", "FUNCTION boolean", Kind::Return},
+        {"32bitapi.txt", "StrDupW", "FUNCTION ulong", "FUNCTION string", Kind::Return},
+        {"32bitapi.txt", "select_", "select_(", "select(", Kind::Reserved},
+        {"32bitapi.txt", "GetOpenFileNameW", "lpofn", "unnamedParam1", Kind::Unnamed},
+        {"32bitapi.txt", "ReadFile", "ulong nNumberOfBytesToRead", "ulong nNumberOfBytesToRead, ulong extra", Kind::Bytes},
+        {"32bitapi.txt", "Sleep", "kernel32.dll", "user32.dll", Kind::Export},
+        {"32bitapi.txt", "SHFileOperationW", " progma_pack(1)", "", Kind::Packing},
+        {"32bitapi.txt", "GetWindowRect", "ulong hWnd", "ulong type", Kind::Reserved},
+        {"32bitapi.txt", "GetCurrentProcessId", "FUNCTION ulong GetCurrentProcessId", "FUNCTION ulong  GetCurrentProcessId", Kind::Form},
+        {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
+        {"structures.md", "cFileName", "cFileName[260]", "cFileName[250]", Kind::Layout},
+        {"structures.md", "dwHighDateTime", "dwHighDateTime", "time", Kind::Reserved},
+        {"candidates.txt", "PrintWindow", "PrintWindow", "PrintWindow NoSuchFunction", Kind::Dropped},
+    };
 
-    const QString path = env("QUORVEL_MINGW_LIB", "/usr/i686-w64-mingw32/lib") + QStringLiteral("/lib%1.a").arg(lib);
-    QProcess nm;
-    nm.start(env("QUORVEL_MINGW_NM", "i686-w64-mingw32-nm"), {path});
-    if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0) {
-        qWarning().noquote() << "cannot list the exports of" << path << nm.errorString()
-                             << QString::fromLocal8Bit(nm.readAllStandardError());
-        return nullptr;
+    QStringList catalogue = QString::fromUtf8(m_inputs.catalogue).split(QStringLiteral("\r\n"));
+    catalogue.removeLast();
+    QStringList structures = QString::fromUtf8(m_inputs.structures).split(QLatin1Char('\n'));
+    QStringList candidates = QString::fromUtf8(m_inputs.candidates).split(QLatin1Char('\n'));
+    QList<std::pair<int, const Damage *>> expected;
+    for (const Damage &d : damages) {
+        const QString file = QString::fromLatin1(d.file);
+        int line = 0;
+        if (file == QLatin1String("32bitapi.txt")) {
+            line = damageLine(catalogue, QString::fromLatin1(d.name), QString::fromLatin1(d.from), QString::fromLatin1(d.to));
+        } else {
+            QStringList &text = file == QLatin1String("structures.md") ? structures : candidates;
+            const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QString::fromLatin1(d.name)));
+            for (int i = 0; i < text.size() && !line; ++i) {
+                if (word.match(text.at(i)).hasMatch() && text.at(i).contains(QString::fromLatin1(d.from))) {
+                    text[i].replace(QString::fromLatin1(d.from), QString::fromLatin1(d.to));
+                    line = i + 1;
+                }
+            }
+            QVERIFY2(line, d.name);
+        }
+        expected.append({line, &d});
     }
-    Exports exports;
-    const QRegularExpression symbol(QStringLiteral("^[0-9a-f]+ T _(\\w+?)(?:@(\\d+))?$"));
-    for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
-        const QRegularExpressionMatch m = symbol.match(QString::fromLatin1(line.trimmed()));
-        if (m.hasMatch())
-            exports.insert(m.captured(1), m.captured(2).isEmpty() ? -1 : m.captured(2).toInt());
+    // A byte-order mark, and more lines than the program loads.
+    catalogue.first().prepend(QChar(0xFEFF));
+    const int shipped = int(catalogue.size());
+    while (catalogue.size() < 1501)
+        catalogue.append(catalogue.at(shipped - 1 - catalogue.size() % 7));
+
+    Inputs damagedInputs = m_inputs;
+    damagedInputs.catalogue = (catalogue.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    damagedInputs.structures = structures.join(QLatin1Char('\n')).toUtf8();
+    damagedInputs.candidates = candidates.join(QLatin1Char('\n')).toUtf8();
+    const QList<Problem> problems = check(damagedInputs);
+
+    QStringList missing;
+    for (const auto &[line, d] : std::as_const(expected)) {
+        bool found = false;
+        for (const Problem &p : problems)
+            found = found || (p.file == QLatin1String(d->file) && p.line == line && p.kind == d->kind);
+        if (!found)
+            missing.append(QStringLiteral("%1:%2: [%3] for %4 \"%5\" -> \"%6\"")
+                               .arg(QLatin1String(d->file)).arg(line).arg(kindName(d->kind), QLatin1String(d->name),
+                                                                          QLatin1String(d->from), QLatin1String(d->to)));
     }
-    return &m_exports.insert(library, exports).value();
+    auto reported = [&](int line, Kind kind) {
+        for (const Problem &p : problems) {
+            if (p.file == QLatin1String("32bitapi.txt") && p.line == line && p.kind == kind)
+                return true;
+        }
+        return false;
+    };
+    if (!reported(1, Kind::Form))
+        missing.append(QStringLiteral("32bitapi.txt:1: [form] byte-order mark"));
+    if (!reported(1501, Kind::Limit))
+        missing.append(QStringLiteral("32bitapi.txt:1501: [limit] more than 1500 lines"));
+    if (!reported(shipped + 1, Kind::Order))
+        missing.append(QStringLiteral("32bitapi.txt:%1: [order] a repeated name").arg(shipped + 1));
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not reported:\n") + missing.join(QLatin1Char('\n'))
+                                           + QStringLiteral("\nreported:\n") + dump(problems)));
 }
 
-void tst_Catalogue::exports()
+// The reserved words are PowerBuilder's own list; the starred ones may name a function.
+void tst_Catalogue::reservedWords()
 {
-    for (const Declaration &d : std::as_const(m_declarations)) {
-        if (d.name.isEmpty())
-            continue;
-        const Exports *exports = exportsOf(d.library);
-        if (!exports) {
-            report(d.lineNumber, QStringLiteral("no import library for \"%1\"").arg(d.library));
-            continue;
-        }
-        const QString exported = d.alias.isEmpty() ? d.name : d.alias;
-        if (!exports->contains(exported)) {
-            report(d.lineNumber, QStringLiteral("%1 does not export %2").arg(d.library, exported));
-            continue;
-        }
-        if (exported.endsWith(QLatin1Char('A')) && exports->contains(exported.chopped(1) + QLatin1Char('W')))
-            report(d.lineNumber, QStringLiteral("declares the ANSI %1 where %2W exists").arg(exported, exported.chopped(1)));
-        if (d.ansi && exported.endsWith(QLatin1Char('W')) && exports->contains(exported.chopped(1) + QLatin1Char('A')))
-            report(d.lineNumber, QStringLiteral(";ansi on the Unicode export %1").arg(exported));
-
-        const int expected = exports->value(exported);
-        if (expected < 0)
-            continue; // not stdcall: the decoration tells nothing of the arguments
-        int bytes = 0;
-        for (const QString &arg : d.arguments) {
-            const bool byRef = arg.startsWith(QLatin1String("ref "));
-            const QString type = arg.section(QLatin1Char(' '), byRef ? 1 : 0, byRef ? 1 : 0);
-            bytes += !byRef && (type == QLatin1String("longlong") || type == QLatin1String("double")) ? 8 : 4;
-        }
-        if (bytes != expected)
-            report(d.lineNumber, QStringLiteral("the arguments fill %1 bytes; %2@%3 takes %3")
-                                     .arg(bytes).arg(exported).arg(expected));
+    struct Case
+    {
+        const char *word;
+        bool reserved, functionName, datatype;
+    };
+    const Case cases[] = {
+        {"select", true, false, false}, {"CONNECT", true, false, false}, {"selectblob", true, false, false},
+        {"_debug", true, false, false}, {"open", true, true, false},      {"Close", true, true, false},
+        {"update", true, true, false},  {"type", true, false, false},     {"time", false, false, true},
+        {"long", false, false, true},   {"Beep", false, false, false},    {"SetFocus", false, false, false},
+    };
+    for (const Case &c : cases) {
+        const QString w = QString::fromLatin1(c.word);
+        QCOMPARE(isReservedWord(w), c.reserved);
+        QCOMPARE(isReservedWord(w) && mayNameFunction(w), c.reserved && c.functionName);
+        QCOMPARE(isDatatypeName(w), c.datatype);
     }
-    failOnProblems();
 }
 
 QTEST_APPLESS_MAIN(tst_Catalogue)

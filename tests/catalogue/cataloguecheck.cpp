@@ -1,0 +1,1000 @@
+#include "cataloguecheck.h"
+
+#include <catalogue/namerule.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <functional>
+#include <optional>
+
+namespace cataloguecheck {
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Form: return QStringLiteral("form");
+    case Kind::Limit: return QStringLiteral("limit");
+    case Kind::Order: return QStringLiteral("order");
+    case Kind::Export: return QStringLiteral("export");
+    case Kind::Bytes: return QStringLiteral("bytes");
+    case Kind::Metadata: return QStringLiteral("metadata");
+    case Kind::Direction: return QStringLiteral("direction");
+    case Kind::Binary: return QStringLiteral("binary");
+    case Kind::Array: return QStringLiteral("array");
+    case Kind::Structure: return QStringLiteral("structure");
+    case Kind::Null: return QStringLiteral("null");
+    case Kind::Return: return QStringLiteral("return");
+    case Kind::Reserved: return QStringLiteral("reserved");
+    case Kind::Unnamed: return QStringLiteral("unnamed");
+    case Kind::Layout: return QStringLiteral("layout");
+    case Kind::Packing: return QStringLiteral("packing");
+    case Kind::Dropped: return QStringLiteral("dropped");
+    }
+    return QString();
+}
+
+QString Problem::toString() const
+{
+    return QStringLiteral("%1:%2: [%3] %4").arg(file).arg(line).arg(kindName(kind), text);
+}
+
+namespace {
+
+QSet<QString> wordSet(const char *words)
+{
+    const QStringList list = QString::fromLatin1(words).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+const QSet<QString> &reserved()
+{
+    static const QSet<QString> words = wordSet(
+        "alias and autoinstantiate call case catch choose close commit connect constant continue create cursor "
+        "declare delete describe descriptor destroy disconnect do dynamic else elseif end enumerated event execute "
+        "exit external false fetch finally first for forward from function global goto halt if immediate indirect "
+        "insert into intrinsic is last library loop namespace native next not of on open or parent post prepare "
+        "prior private privateread privatewrite procedure protected protectedread protectedwrite prototypes public "
+        "readonly ref return rollback rpcfunc select selectblob shared static step subroutine super system "
+        "systemread systemwrite then this throw throws to trigger true try type until update updateblob using "
+        "variables while with within xor _debug");
+    return words;
+}
+
+const QSet<QString> &datatypes()
+{
+    static const QSet<QString> words = wordSet(
+        "any blob boolean byte char character date datetime dec decimal double int integer long longlong longptr "
+        "real string time uint ulong unsignedint unsignedinteger unsignedlong");
+    return words;
+}
+
+const QSet<QString> scalarTypes = {QStringLiteral("boolean"), QStringLiteral("ulong"),   QStringLiteral("long"),
+                                   QStringLiteral("uint"),    QStringLiteral("int"),     QStringLiteral("byte"),
+                                   QStringLiteral("longlong"), QStringLiteral("double"), QStringLiteral("real"),
+                                   QStringLiteral("string"),  QStringLiteral("blob")};
+
+struct Argument
+{
+    bool byRef = false;
+    QString type;
+    QString name;
+    bool array = false;
+    QString form() const
+    {
+        return (byRef ? QStringLiteral("ref ") : QString()) + type + (array ? QStringLiteral("[]") : QString());
+    }
+};
+
+struct Declaration
+{
+    int line = 0;
+    QString text;
+    QString name;
+    QString returnType; // empty for a SUBROUTINE
+    QList<Argument> arguments;
+    QString library;
+    QString alias;
+    bool ansi = false;
+    bool pack1 = false;
+    QString exported() const { return alias.isEmpty() ? name : alias; }
+};
+
+struct Member
+{
+    QString type;
+    QString name;
+    int count = 1;
+    QString cpath;
+    int line = 0;
+};
+
+struct Structure
+{
+    QString name;
+    int line = 0;
+    int size = -1;
+    int packing = 8;
+    QList<Member> members;
+};
+
+// The exports of one import library: name -> argument bytes, or -1 where undecorated.
+using Exports = QHash<QString, int>;
+
+class Checker
+{
+public:
+    explicit Checker(const Inputs &inputs) : in(inputs) {}
+    QList<Problem> run();
+
+private:
+    void report(int line, Kind kind, const QString &text, const QString &file = QStringLiteral("32bitapi.txt"))
+    {
+        problems.append({file, line, kind, text});
+    }
+    void parseCatalogue();
+    void parseStructures();
+    void checkFile();
+    void checkLine(const Declaration &d);
+    void checkOrder();
+    void checkExport(const Declaration &d, const QJsonObject *meta);
+    void checkAgainstMetadata(const Declaration &d, const QJsonObject &meta);
+    void checkStructures();
+    void checkLayouts();
+    void checkCandidates();
+    const Exports *exportsOf(const QString &library);
+    std::optional<QJsonObject> function(const QString &exported) const;
+    QJsonObject type(const QString &name) const;
+    QString decisionArgument(const char *table, const QString &fn, const QString &arg) const;
+    bool inDecisionList(const char *table, const QString &fn, const QString &arg) const;
+    bool structureNeedsPack1(const QString &name, int depth = 0) const;
+    std::optional<std::pair<int, int>> pbSizeAlign(const QString &type, int depth = 0) const;
+
+    const Inputs &in;
+    QList<Problem> problems;
+    QStringList lines;
+    QList<Declaration> declarations;
+    QHash<QString, Structure> structures;
+    QStringList structureOrder;
+    QHash<QString, Exports> exportCache;
+};
+
+void Checker::parseCatalogue()
+{
+    lines = QString::fromUtf8(in.catalogue).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    static const QRegularExpression form(QStringLiteral(
+        "^(?:FUNCTION (\\w+) |SUBROUTINE )(\\w+)\\(([^()]*)\\) LIBRARY \"([^\"]+)\""
+        "(?: ALIAS FOR \"(\\w+)(;ansi)?\")?( progma_pack\\(1\\))?$"));
+    static const QRegularExpression argument(QStringLiteral("^(ref )?(\\w+) ([A-Za-z]\\w*)(\\[\\])?$"));
+    for (int i = 0; i < lines.size(); ++i) {
+        Declaration d;
+        d.line = i + 1;
+        d.text = lines.at(i);
+        const QRegularExpressionMatch m = form.match(d.text);
+        if (!m.hasMatch()) {
+            report(d.line, Kind::Form, QStringLiteral("not of the form FUNCTION <type> <Name>(<args>) LIBRARY \"<dll>\" "
+                                                     "[ALIAS FOR \"<export>[;ansi]\"] [progma_pack(1)], or SUBROUTINE ..."));
+            declarations.append(d);
+            continue;
+        }
+        d.returnType = m.captured(1);
+        d.name = m.captured(2);
+        d.library = m.captured(4);
+        d.alias = m.captured(5);
+        d.ansi = !m.captured(6).isEmpty();
+        d.pack1 = !m.captured(7).isEmpty();
+        const QString args = m.captured(3);
+        for (const QString &text : args.isEmpty() ? QStringList() : args.split(QStringLiteral(", "))) {
+            const QRegularExpressionMatch a = argument.match(text);
+            if (!a.hasMatch()) {
+                report(d.line, Kind::Form, QStringLiteral("argument \"%1\" is not [ref] <type> <name>[[]]").arg(text));
+                continue;
+            }
+            d.arguments.append({!a.captured(1).isEmpty(), a.captured(2), a.captured(3), !a.captured(4).isEmpty()});
+        }
+        declarations.append(d);
+    }
+}
+
+void Checker::parseStructures()
+{
+    const QStringList md = QString::fromUtf8(in.structures).split(QLatin1Char('\n'));
+    static const QRegularExpression heading(QStringLiteral("^\\*\\*(\\w+)\\*\\*: (\\d+) bytes, packing (\\d+)"));
+    static const QRegularExpression begin(QStringLiteral("^global type (\\w+) from structure$"));
+    static const QRegularExpression member(
+        QStringLiteral("^\\s+(\\w+)\\s+([A-Za-z]\\w*)(?:\\[(\\d+)\\])?(?:\\s*// C: ([\\w.]+|\\(bit fields\\)))?\\s*$"));
+    int size = -1, packing = 8;
+    QString headed;
+    Structure *current = nullptr;
+    for (int i = 0; i < md.size(); ++i) {
+        const QString &line = md.at(i);
+        QRegularExpressionMatch m;
+        if ((m = heading.match(line)).hasMatch()) {
+            headed = m.captured(1);
+            size = m.captured(2).toInt();
+            packing = m.captured(3).toInt();
+        } else if ((m = begin.match(line)).hasMatch()) {
+            const QString name = m.captured(1);
+            if (structures.contains(name))
+                report(i + 1, Kind::Structure, QStringLiteral("%1 is defined twice").arg(name), QStringLiteral("structures.md"));
+            Structure s;
+            s.name = name;
+            s.line = i + 1;
+            if (headed == name) {
+                s.size = size;
+                s.packing = packing;
+            } else {
+                report(i + 1, Kind::Structure, QStringLiteral("%1 has no size and packing line before it").arg(name),
+                       QStringLiteral("structures.md"));
+            }
+            structures.insert(name, s);
+            structureOrder.append(name);
+            current = &structures[name];
+        } else if (current && line == QLatin1String("end type")) {
+            current = nullptr;
+        } else if (current) {
+            if ((m = member.match(line)).hasMatch()) {
+                Member mem;
+                mem.type = m.captured(1);
+                mem.name = m.captured(2);
+                mem.count = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
+                mem.cpath = m.captured(4).isEmpty() ? mem.name : m.captured(4);
+                mem.line = i + 1;
+                current->members.append(mem);
+            } else {
+                report(i + 1, Kind::Form, QStringLiteral("not a structure member: \"%1\"").arg(line),
+                       QStringLiteral("structures.md"));
+            }
+        }
+    }
+}
+
+void Checker::checkFile()
+{
+    if (in.catalogue.startsWith("\xEF\xBB\xBF"))
+        report(1, Kind::Form, QStringLiteral("starts with a byte-order mark"));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8.decode(in.catalogue);
+    if (utf8.hasError())
+        report(0, Kind::Form, QStringLiteral("is not valid UTF-8"));
+    if (!in.catalogue.isEmpty() && !in.catalogue.endsWith("\r\n"))
+        report(int(lines.size()), Kind::Form, QStringLiteral("the last line does not end with CR LF"));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(QLatin1Char('\n')) || lines.at(i).contains(QLatin1Char('\r')))
+            report(i + 1, Kind::Form, QStringLiteral("a line break other than CR LF"));
+    }
+    if (lines.size() > 1500)
+        report(1501, Kind::Limit, QStringLiteral("the program loads only 1500 lines; this file has %1").arg(lines.size()));
+}
+
+void Checker::checkLine(const Declaration &d)
+{
+    const std::u16string_view shown = catalogue::declaredName(
+        std::u16string_view(reinterpret_cast<const char16_t *>(d.text.utf16()), size_t(d.text.size())));
+    if (QStringView(shown) != d.name)
+        report(d.line, Kind::Form, QStringLiteral("the list would show \"%1\", not \"%2\"").arg(QStringView(shown).toString(), d.name));
+    if (!d.returnType.isEmpty() && (!scalarTypes.contains(d.returnType) || d.returnType == QLatin1String("blob")))
+        report(d.line, Kind::Form, QStringLiteral("return type \"%1\" is not a PowerBuilder scalar type").arg(d.returnType));
+    const QString lowerName = d.name.toLower();
+    if (reserved().contains(lowerName) && !mayNameFunction(lowerName))
+        report(d.line, Kind::Reserved, QStringLiteral("function name \"%1\" is a PowerScript reserved word: declare it "
+                                                      "under another name with ALIAS FOR").arg(d.name));
+    if (!d.alias.isEmpty() && d.alias == d.name && !d.ansi)
+        report(d.line, Kind::Form, QStringLiteral("ALIAS FOR repeats the name"));
+    QSet<QString> names;
+    for (const Argument &a : d.arguments) {
+        if (!scalarTypes.contains(a.type) && !(a.byRef && structures.contains(a.type)))
+            report(d.line, Kind::Structure, QStringLiteral("argument type \"%1\" is neither a scalar nor a structure "
+                                                           "defined in docs/structures.md").arg(a.type));
+        if (a.type == QLatin1String("blob") && !a.byRef)
+            report(d.line, Kind::Form, QStringLiteral("a blob goes by ref"));
+        if (a.array && !a.byRef)
+            report(d.line, Kind::Array, QStringLiteral("array argument %1 by value").arg(a.name));
+        const QString lower = a.name.toLower();
+        if (reserved().contains(lower) || datatypes().contains(lower))
+            report(d.line, Kind::Reserved, QStringLiteral("argument name \"%1\" is a PowerScript reserved word or datatype").arg(a.name));
+        static const QRegularExpression unnamed(QStringLiteral("^(unnamedParam|param)\\d+$"));
+        if (unnamed.match(a.name).hasMatch())
+            report(d.line, Kind::Unnamed, QStringLiteral("argument \"%1\" has no real name").arg(a.name));
+        if (names.contains(lower))
+            report(d.line, Kind::Form, QStringLiteral("argument name \"%1\" twice").arg(a.name));
+        names.insert(lower);
+    }
+}
+
+void Checker::checkOrder()
+{
+    QHash<QString, int> seen;
+    const Declaration *previous = nullptr;
+    for (const Declaration &d : std::as_const(declarations)) {
+        if (d.name.isEmpty())
+            continue;
+        const QString key = d.name.toLower();
+        if (seen.contains(key))
+            report(d.line, Kind::Order, QStringLiteral("%1 is declared on line %2 already").arg(d.name).arg(seen.value(key)));
+        seen.insert(key, d.line);
+        if (previous && QString::compare(previous->name, d.name, Qt::CaseInsensitive) > 0)
+            report(d.line, Kind::Order, QStringLiteral("%1 comes after %2: not sorted by name").arg(d.name, previous->name));
+        previous = &d;
+    }
+}
+
+const Exports *Checker::exportsOf(const QString &library)
+{
+    const auto found = exportCache.constFind(library);
+    if (found != exportCache.constEnd())
+        return &found.value();
+    static const QHash<QString, QString> special = {{QStringLiteral("winspool.drv"), QStringLiteral("winspool")},
+                                                    {QStringLiteral("hhctrl.ocx"), QStringLiteral("htmlhelp")}};
+    const QString lib = special.value(library, library.section(QLatin1Char('.'), 0, 0));
+    const QString path = in.mingwLib + QStringLiteral("/lib%1.a").arg(lib);
+    Exports exports;
+    if (QFile::exists(path)) {
+        QProcess nm;
+        nm.start(in.nm, {path});
+        if (nm.waitForFinished(60000) && nm.exitStatus() == QProcess::NormalExit && nm.exitCode() == 0) {
+            static const QRegularExpression symbol(QStringLiteral("^[0-9a-f]+ T _(\\w+?)(?:@(\\d+))?$"));
+            for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
+                const QRegularExpressionMatch m = symbol.match(QString::fromLatin1(line.trimmed()));
+                if (m.hasMatch())
+                    exports.insert(m.captured(1), m.captured(2).isEmpty() ? -1 : m.captured(2).toInt());
+            }
+        } else {
+            qWarning().noquote() << "cannot list the exports of" << path << nm.errorString();
+        }
+    }
+    return &exportCache.insert(library, exports).value();
+}
+
+std::optional<QJsonObject> Checker::function(const QString &exported) const
+{
+    const QJsonObject functions = in.metadata.value(QLatin1String("Functions")).toObject();
+    const QJsonObject hand = in.decisions.value(QLatin1String("HandWritten")).toObject();
+    for (const QString &n : {exported, QStringLiteral("K32") + exported}) {
+        if (functions.contains(n))
+            return functions.value(n).toObject();
+        if (hand.contains(n))
+            return hand.value(n).toObject();
+    }
+    return std::nullopt;
+}
+
+QJsonObject Checker::type(const QString &name) const
+{
+    const QJsonObject types = in.metadata.value(QLatin1String("Types")).toObject();
+    if (types.contains(name))
+        return types.value(name).toObject();
+    return in.decisions.value(QLatin1String("HandTypes")).toObject().value(name).toObject();
+}
+
+QString Checker::decisionArgument(const char *table, const QString &fn, const QString &arg) const
+{
+    return in.decisions.value(QLatin1String(table)).toObject().value(fn + QLatin1Char('.') + arg).toString();
+}
+
+bool Checker::inDecisionList(const char *table, const QString &fn, const QString &arg) const
+{
+    const QString key = arg.isEmpty() ? fn : fn + QLatin1Char('.') + arg;
+    return in.decisions.value(QLatin1String(table)).toArray().contains(key);
+}
+
+// Bytes an argument of the metadata takes on the stack of a 32-bit stdcall call.
+int stackBytes(const QJsonObject &typeRef, const std::function<QJsonObject(const QString &)> &lookup)
+{
+    const QString kind = typeRef.value(QLatin1String("Kind")).toString();
+    const QString name = typeRef.value(QLatin1String("Name")).toString();
+    if (kind == QLatin1String("Native"))
+        return name == QLatin1String("Int64") || name == QLatin1String("UInt64") || name == QLatin1String("Double") ? 8 : 4;
+    if (kind == QLatin1String("ApiRef")) {
+        if (name == QLatin1String("LARGE_INTEGER") || name == QLatin1String("ULARGE_INTEGER"))
+            return 8;
+        const QJsonObject t = lookup(name);
+        if (t.value(QLatin1String("Kind")).toString() == QLatin1String("NativeTypedef"))
+            return stackBytes(t.value(QLatin1String("Def")).toObject(), lookup);
+        if (name == QLatin1String("POINT") || name == QLatin1String("POINTL") || name == QLatin1String("SIZE"))
+            return 8;
+    }
+    return 4;
+}
+
+void Checker::checkExport(const Declaration &d, const QJsonObject *meta)
+{
+    const Exports *exports = exportsOf(d.library);
+    const QString exported = d.exported();
+    const bool beyond = in.decisions.value(QLatin1String("BeyondImportLibrary")).toArray().contains(exported);
+    int expected = -1;
+    if (exports->contains(exported)) {
+        expected = exports->value(exported);
+        if (exported.endsWith(QLatin1Char('A')) && exports->contains(exported.chopped(1) + QLatin1Char('W')))
+            report(d.line, Kind::Export, QStringLiteral("declares the ANSI %1 where %2W exists").arg(exported, exported.chopped(1)));
+        if (d.ansi && exported.endsWith(QLatin1Char('W')) && exports->contains(exported.chopped(1) + QLatin1Char('A')))
+            report(d.line, Kind::Export, QStringLiteral(";ansi on the Unicode export %1").arg(exported));
+    } else if (beyond && meta) {
+        // mingw-w64's import library lacks it; Microsoft's metadata names the DLL and the arguments.
+        const QString dll = meta->value(QLatin1String("DllImport")).toString().toLower();
+        if (dll != d.library)
+            report(d.line, Kind::Export, QStringLiteral("the metadata puts %1 in %2, not %3").arg(exported, dll, d.library));
+        expected = 0;
+        for (const QJsonValue &p : meta->value(QLatin1String("Params")).toArray())
+            expected += stackBytes(p.toObject().value(QLatin1String("Type")).toObject(),
+                                   [this](const QString &n) { return type(n); });
+    } else {
+        report(d.line, Kind::Export, QStringLiteral("%1 does not export %2").arg(d.library, exported));
+        return;
+    }
+    if (expected < 0)
+        return; // not stdcall: the decoration tells nothing of the arguments
+    int bytes = 0;
+    for (const Argument &a : d.arguments)
+        bytes += !a.byRef && (a.type == QLatin1String("longlong") || a.type == QLatin1String("double")) ? 8 : 4;
+    if (bytes != expected)
+        report(d.line, Kind::Bytes, QStringLiteral("the arguments fill %1 bytes; %2 takes %3").arg(bytes).arg(exported).arg(expected));
+}
+
+// What a metadata type is, for the rules below.
+struct Shape
+{
+    enum Cat { Scalar, Bool, Boolean1, WStr, AStr, Handle, Com, FuncPtr, Struct, Union, Pointer, Array, Void, Unknown };
+    Cat cat = Unknown;
+    QString pb;        // for scalars
+    QString name;      // for structures and unions
+    QJsonObject child; // for pointers and arrays
+};
+
+class Shaper
+{
+public:
+    explicit Shaper(std::function<QJsonObject(const QString &)> lookup) : lookup(std::move(lookup)) {}
+    Shape of(const QJsonObject &t) const
+    {
+        static const QHash<QString, QString> natives = {
+            {QStringLiteral("Int32"), QStringLiteral("long")},    {QStringLiteral("UInt32"), QStringLiteral("ulong")},
+            {QStringLiteral("Int16"), QStringLiteral("int")},     {QStringLiteral("UInt16"), QStringLiteral("uint")},
+            {QStringLiteral("Byte"), QStringLiteral("byte")},     {QStringLiteral("SByte"), QStringLiteral("byte")},
+            {QStringLiteral("Int64"), QStringLiteral("longlong")}, {QStringLiteral("UInt64"), QStringLiteral("longlong")},
+            {QStringLiteral("Single"), QStringLiteral("real")},   {QStringLiteral("Double"), QStringLiteral("double")},
+            {QStringLiteral("IntPtr"), QStringLiteral("long")},   {QStringLiteral("UIntPtr"), QStringLiteral("ulong")},
+            {QStringLiteral("Char"), QStringLiteral("uint")},     {QStringLiteral("Boolean"), QStringLiteral("byte")}};
+        Shape s;
+        const QString kind = t.value(QLatin1String("Kind")).toString();
+        const QString name = t.value(QLatin1String("Name")).toString();
+        if (kind == QLatin1String("Native")) {
+            if (name == QLatin1String("Void"))
+                s.cat = Shape::Void;
+            else if (name == QLatin1String("Guid"))
+                s.cat = Shape::Struct, s.name = QStringLiteral("GUID");
+            else if (natives.contains(name))
+                s.cat = Shape::Scalar, s.pb = natives.value(name), s.name = name;
+            return s;
+        }
+        if (kind == QLatin1String("PointerTo") || kind == QLatin1String("LPArray")) {
+            s.cat = kind == QLatin1String("PointerTo") ? Shape::Pointer : Shape::Array;
+            s.child = t.value(QLatin1String("Child")).toObject();
+            return s;
+        }
+        if (kind != QLatin1String("ApiRef"))
+            return s;
+        if (name == QLatin1String("BOOL"))
+            return s.cat = Shape::Bool, s;
+        if (name == QLatin1String("BOOLEAN"))
+            return s.cat = Shape::Boolean1, s;
+        if (name == QLatin1String("PWSTR"))
+            return s.cat = Shape::WStr, s;
+        if (name == QLatin1String("PSTR"))
+            return s.cat = Shape::AStr, s;
+        const QJsonObject rec = lookup(name);
+        const QString rk = rec.value(QLatin1String("Kind")).toString();
+        if (rk == QLatin1String("NativeTypedef")) {
+            const QJsonObject def = rec.value(QLatin1String("Def")).toObject();
+            const QString dn = def.value(QLatin1String("Name")).toString();
+            static const QSet<QString> signedPointerSized = {QStringLiteral("LPARAM"), QStringLiteral("LRESULT"),
+                                                             QStringLiteral("INT_PTR"), QStringLiteral("LONG_PTR"),
+                                                             QStringLiteral("SSIZE_T")};
+            if (def.value(QLatin1String("Kind")).toString() == QLatin1String("PointerTo")
+                || ((dn == QLatin1String("IntPtr") || dn == QLatin1String("UIntPtr")) && !signedPointerSized.contains(name)))
+                return s.cat = Shape::Handle, s;
+            return of(def);
+        }
+        if (rk == QLatin1String("Enum")) {
+            s.cat = Shape::Scalar;
+            s.pb = rec.value(QLatin1String("IntegerBase")).toString().startsWith(QLatin1Char('U')) ? QStringLiteral("ulong")
+                                                                                                  : QStringLiteral("long");
+            s.name = QStringLiteral("enum");
+            return s;
+        }
+        if (rk == QLatin1String("Com"))
+            return s.cat = Shape::Com, s;
+        if (rk == QLatin1String("FunctionPointer"))
+            return s.cat = Shape::FuncPtr, s;
+        if (rk == QLatin1String("Struct"))
+            return s.cat = Shape::Struct, s.name = name, s;
+        if (rk == QLatin1String("Union"))
+            return s.cat = Shape::Union, s.name = name, s;
+        return s;
+    }
+
+private:
+    std::function<QJsonObject(const QString &)> lookup;
+};
+
+bool hasSizeInfo(const QJsonArray &attrs, bool *arrayInfo = nullptr)
+{
+    bool sized = false;
+    for (const QJsonValue &a : attrs) {
+        const QString k = a.toObject().value(QLatin1String("Kind")).toString();
+        if (k == QLatin1String("MemorySize"))
+            sized = true;
+        if (k == QLatin1String("NativeArrayInfo")) {
+            sized = true;
+            if (arrayInfo)
+                *arrayInfo = true;
+        }
+    }
+    return sized;
+}
+
+void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta)
+{
+    const QString fn = d.exported();
+    const Shaper shaper([this](const QString &n) { return type(n); });
+    const QJsonArray params = meta.value(QLatin1String("Params")).toArray();
+
+    // The return type.
+    const Shape ret = shaper.of(meta.value(QLatin1String("ReturnType")).toObject());
+    QSet<QString> returns;
+    QString why;
+    switch (ret.cat) {
+    case Shape::Void: returns = {QString()}; break;
+    case Shape::Bool:
+        returns = {in.decisions.value(QLatin1String("BoolReturnsLong")).toObject().contains(fn) ? QStringLiteral("long")
+                                                                                             : QStringLiteral("boolean")};
+        why = QStringLiteral("BOOL is boolean unless it returns more than a truth value");
+        break;
+    case Shape::Boolean1: returns = {QStringLiteral("byte")}; why = QStringLiteral("BOOLEAN is one byte"); break;
+    case Shape::Scalar: returns = {ret.pb}; break;
+    case Shape::WStr:
+    case Shape::AStr:
+        returns = {in.decisions.value(QLatin1String("StringReturns")).toObject().contains(fn) ? QStringLiteral("string")
+                                                                                           : QStringLiteral("ulong")};
+        why = QStringLiteral("a returned string pointer is an address unless it lives as long as the process");
+        break;
+    case Shape::Handle:
+    case Shape::Com:
+    case Shape::FuncPtr:
+    case Shape::Pointer: returns = {QStringLiteral("ulong")}; break;
+    default: break;
+    }
+    if (ret.cat == Shape::Scalar && ret.name == QLatin1String("IntPtr"))
+        returns = {QStringLiteral("long"), QStringLiteral("ulong")};
+    if (!returns.contains(d.returnType))
+        report(d.line, Kind::Return, QStringLiteral("returns %1; the metadata's return type makes it %2%3")
+                                         .arg(d.returnType.isEmpty() ? QStringLiteral("nothing") : d.returnType,
+                                              QStringList(returns.begin(), returns.end()).join(QLatin1String(" or ")),
+                                              why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+
+    // The arguments, one metadata parameter at a time (a POINT by value is two).
+    bool wide = false, narrow = false;
+    for (const QJsonValue &v : params) {
+        const Shape s = shaper.of(v.toObject().value(QLatin1String("Type")).toObject());
+        Shape inner = s;
+        if (s.cat == Shape::Pointer || s.cat == Shape::Array)
+            inner = shaper.of(s.child);
+        if (s.cat == Shape::WStr || (inner.cat == Shape::Scalar && inner.name == QLatin1String("Char")))
+            wide = true;
+        if (s.cat == Shape::AStr && !hasSizeInfo(v.toObject().value(QLatin1String("Attrs")).toArray()))
+            narrow = true;
+    }
+    const bool mixed = wide && narrow;
+    if (narrow && !mixed && !d.ansi)
+        report(d.line, Kind::Form, QStringLiteral("takes ANSI strings but does not say ;ansi"));
+
+    int ai = 0;
+    for (int pi = 0; pi < params.size(); ++pi) {
+        const QJsonObject p = params.at(pi).toObject();
+        const QString pname = p.value(QLatin1String("Name")).toString();
+        const QJsonArray attrs = p.value(QLatin1String("Attrs")).toArray();
+        const bool isOut = attrs.contains(QStringLiteral("Out"));
+        const bool optional = attrs.contains(QStringLiteral("Optional")), reservedArg = attrs.contains(QStringLiteral("Reserved"));
+        bool arrayInfo = false;
+        const bool sized = hasSizeInfo(attrs, &arrayInfo);
+        const Shape s = shaper.of(p.value(QLatin1String("Type")).toObject());
+        if ((s.cat == Shape::Struct) && (s.name == QLatin1String("POINT") || s.name == QLatin1String("POINTL")
+                                         || s.name == QLatin1String("SIZE"))) {
+            for (int k = 0; k < 2; ++k, ++ai) {
+                if (ai >= d.arguments.size() || d.arguments.at(ai).form() != QLatin1String("long"))
+                    report(d.line, Kind::Structure, QStringLiteral("%1 passes %2 by value: two long arguments").arg(pname, s.name));
+            }
+            continue;
+        }
+        if (ai >= d.arguments.size()) {
+            report(d.line, Kind::Metadata, QStringLiteral("%1 arguments; the metadata has %2").arg(d.arguments.size()).arg(params.size()));
+            return;
+        }
+        const Argument &a = d.arguments.at(ai++);
+        const QString form = a.form();
+        auto expect = [&](Kind kind, const QSet<QString> &allowed, const QString &rule) {
+            if (!allowed.contains(form))
+                report(d.line, kind, QStringLiteral("%1 is \"%2\"; %3: %4")
+                                         .arg(pname, form, rule, QStringList(allowed.begin(), allowed.end()).join(QLatin1String(" or "))));
+        };
+        const QString override = decisionArgument("ArgumentOverrides", fn, pname);
+        if (!override.isEmpty()) {
+            expect(Kind::Direction, {override}, QStringLiteral("recorded in the drafting script"));
+            continue;
+        }
+        const bool nullByValue = inDecisionList("NullByValue", fn, pname);
+        const bool refThoughOptional = inDecisionList("RefThoughOptional", fn, pname);
+        const bool listedArray = inDecisionList("ArrayArguments", fn, pname);
+        // NULL rule: an optional input goes by value so that 0 can be passed; an optional output by ref.
+        const bool mayBeNull = reservedArg || nullByValue || (optional && !isOut && !refThoughOptional);
+        const bool mayBeRef = !reservedArg && !nullByValue && (!optional || isOut || refThoughOptional);
+
+        auto pointerRule = [&](Kind kind, const QString &refForm, const QString &rule) {
+            QSet<QString> allowed;
+            // A buffer with a length argument may stay a blob: an empty one with length 0 says what NULL would.
+            if (mayBeRef || (kind == Kind::Binary && (sized || s.cat == Shape::Array) && !reservedArg && !nullByValue))
+                allowed.insert(refForm);
+            if (mayBeNull || (!mayBeRef))
+                allowed.insert(QStringLiteral("ulong"));
+            if (!allowed.contains(form)) {
+                // Tell a NULL fault from a type fault.
+                if (form == refForm && !allowed.contains(refForm))
+                    report(d.line, Kind::Null, QStringLiteral("%1 is optional input (NULL in ordinary use), declared \"%2\": "
+                                                              "ulong, so that 0 can be passed").arg(pname, form));
+                else if (form == QLatin1String("ulong") && !mayBeNull)
+                    report(d.line, kind == Kind::Structure ? Kind::Structure : Kind::Direction,
+                           QStringLiteral("%1 is a required %2, declared as a bare address \"ulong\": %3")
+                               .arg(pname, isOut ? QStringLiteral("output") : QStringLiteral("input"), refForm));
+                else
+                    expect(kind, allowed, rule);
+            }
+        };
+
+        switch (s.cat) {
+        case Shape::Scalar:
+            if (s.name == QLatin1String("IntPtr"))
+                expect(Kind::Direction, {QStringLiteral("long"), QStringLiteral("ulong")}, QStringLiteral("a pointer-sized number by value"));
+            else
+                expect(Kind::Direction, {s.pb}, QStringLiteral("a number by value"));
+            break;
+        case Shape::Bool: expect(Kind::Direction, {QStringLiteral("boolean")}, QStringLiteral("BOOL by value")); break;
+        case Shape::Boolean1: expect(Kind::Direction, {QStringLiteral("byte")}, QStringLiteral("BOOLEAN by value is one byte")); break;
+        case Shape::Handle:
+        case Shape::FuncPtr: expect(Kind::Direction, {QStringLiteral("ulong")}, QStringLiteral("a handle by value")); break;
+        case Shape::Com:
+            expect(Kind::Direction, {QStringLiteral("ulong")},
+                   QStringLiteral("an input COM interface pointer goes by value (a pointer to 0 is not NULL)"));
+            break;
+        case Shape::WStr:
+            if (mixed || true) {
+                if (isOut)
+                    expect(Kind::Direction, {QStringLiteral("ref string")}, QStringLiteral("the function writes the string"));
+                else
+                    expect(Kind::Direction, {QStringLiteral("string")}, QStringLiteral("an input string goes by value"));
+            }
+            break;
+        case Shape::AStr:
+            if (sized)
+                pointerRule(Kind::Binary, QStringLiteral("ref blob"), QStringLiteral("bytes go through a blob, not a string"));
+            else if (mixed)
+                expect(Kind::Binary, {QStringLiteral("ref blob"), QStringLiteral("ulong")},
+                       QStringLiteral("the ANSI side of a Unicode function is bytes"));
+            else
+                expect(Kind::Direction, {isOut ? QStringLiteral("ref string") : QStringLiteral("string")},
+                       QStringLiteral("an ANSI string by its direction"));
+            break;
+        case Shape::Struct: {
+            const QJsonObject rec = type(s.name);
+            expect(Kind::Structure, {QStringLiteral("ulong"), QStringLiteral("longlong")},
+                   QStringLiteral("a small structure by value is its bytes"));
+            break;
+        }
+        case Shape::Union:
+            expect(Kind::Structure, {QStringLiteral("longlong")}, QStringLiteral("a 64-bit union by value"));
+            break;
+        case Shape::Pointer:
+        case Shape::Array: {
+            const Shape c = shaper.of(s.child);
+            const bool array = s.cat == Shape::Array || arrayInfo || listedArray;
+            if (reservedArg) {
+                expect(Kind::Null, {QStringLiteral("ulong")}, QStringLiteral("a reserved pointer must be NULL"));
+                break;
+            }
+            if (c.cat == Shape::Scalar && c.name == QLatin1String("Char")) {
+                expect(Kind::Direction, {isOut ? QStringLiteral("ref string") : QStringLiteral("string")},
+                       QStringLiteral("a character buffer by its direction"));
+            } else if ((c.cat == Shape::Scalar && c.pb == QLatin1String("byte") && c.name != QLatin1String("enum"))
+                       || (c.cat == Shape::Void && sized) || (c.cat == Shape::Boolean1 && sized)) {
+                if (sized || array)
+                    pointerRule(Kind::Binary, QStringLiteral("ref blob"), QStringLiteral("a byte buffer is a blob"));
+                else
+                    expect(Kind::Direction, {QStringLiteral("ulong"), QStringLiteral("ref byte")}, QStringLiteral("a pointer to a byte"));
+            } else if (c.cat == Shape::Void) {
+                expect(Kind::Direction, {QStringLiteral("ulong")}, QStringLiteral("an untyped pointer is an address"));
+            } else if (c.cat == Shape::WStr || c.cat == Shape::AStr || c.cat == Shape::Pointer || c.cat == Shape::Handle
+                       || c.cat == Shape::Com || c.cat == Shape::FuncPtr) {
+                pointerRule(Kind::Direction, array ? QStringLiteral("ref ulong[]") : QStringLiteral("ref ulong"),
+                            QStringLiteral("the function writes an address or handle"));
+            } else if (c.cat == Shape::Scalar || c.cat == Shape::Bool || c.cat == Shape::Boolean1) {
+                const QString pb = c.cat == Shape::Bool ? QStringLiteral("boolean")
+                                   : c.cat == Shape::Boolean1 ? QStringLiteral("byte") : c.pb;
+                if (array || sized) {
+                    if (form == QLatin1String("ref ") + pb)
+                        report(d.line, Kind::Array, QStringLiteral("%1 is an array, declared as one value \"%2\": ref %3 %1[]")
+                                                        .arg(pname, form, pb));
+                    else
+                        pointerRule(Kind::Array, QStringLiteral("ref ") + pb + QStringLiteral("[]"), QStringLiteral("an array argument"));
+                } else {
+                    pointerRule(Kind::Direction, QStringLiteral("ref ") + pb, QStringLiteral("a number the function reads or writes"));
+                }
+            } else if (c.cat == Shape::Struct || c.cat == Shape::Union) {
+                const bool alwaysNull = in.decisions.value(QLatin1String("AlwaysNullStructures")).toArray().contains(c.name);
+                if (alwaysNull) {
+                    expect(Kind::Null, {QStringLiteral("ulong")}, QStringLiteral("asynchronous I/O is not used from PowerScript"));
+                    break;
+                }
+                QString target = in.decisions.value(QLatin1String("StructureNames")).toObject().value(c.name).toString(c.name);
+                if (c.name == QLatin1String("LARGE_INTEGER") || c.name == QLatin1String("ULARGE_INTEGER"))
+                    target = QStringLiteral("longlong");
+                const QString refForm = QStringLiteral("ref ") + target + (array && target != QLatin1String("longlong") ? QStringLiteral("[]") : QString());
+                if (a.byRef && scalarTypes.contains(a.type) && target != a.type)
+                    report(d.line, Kind::Structure, QStringLiteral("%1 points to a %2, declared \"%3\" (a variable too small for "
+                                                                   "what is written): %4").arg(pname, c.name, form, refForm));
+                else if (array && form == QLatin1String("ref ") + target && target != QLatin1String("longlong"))
+                    report(d.line, Kind::Array, QStringLiteral("%1 is an array of %2, declared as one value: %3").arg(pname, c.name, refForm));
+                else
+                    pointerRule(Kind::Structure, refForm, QStringLiteral("a structure goes by ref"));
+            } else {
+                report(d.line, Kind::Metadata, QStringLiteral("%1: no rule for this metadata type").arg(pname));
+            }
+            break;
+        }
+        default:
+            report(d.line, Kind::Metadata, QStringLiteral("%1: no rule for this metadata type").arg(pname));
+        }
+    }
+    if (ai != d.arguments.size())
+        report(d.line, Kind::Metadata, QStringLiteral("%1 arguments; the metadata's parameters make %2").arg(d.arguments.size()).arg(ai));
+}
+
+std::optional<std::pair<int, int>> Checker::pbSizeAlign(const QString &type, int depth) const
+{
+    static const QHash<QString, int> sizes = {
+        {QStringLiteral("byte"), 1}, {QStringLiteral("character"), 2}, {QStringLiteral("char"), 2},
+        {QStringLiteral("int"), 2},  {QStringLiteral("uint"), 2},      {QStringLiteral("long"), 4},
+        {QStringLiteral("ulong"), 4}, {QStringLiteral("real"), 4},     {QStringLiteral("string"), 4},
+        {QStringLiteral("longlong"), 8}, {QStringLiteral("double"), 8}};
+    if (sizes.contains(type))
+        return std::pair(sizes.value(type), sizes.value(type));
+    if (!structures.contains(type) || depth > 16)
+        return std::nullopt;
+    const Structure &s = structures.value(type);
+    int offset = 0, align = 1;
+    for (const Member &m : s.members) {
+        const auto sa = pbSizeAlign(m.type, depth + 1);
+        if (!sa)
+            return std::nullopt;
+        const int al = std::min(sa->second, s.packing);
+        offset = (offset + al - 1) / al * al + sa->first * m.count;
+        align = std::max(align, al);
+    }
+    return std::pair((offset + align - 1) / align * align, align);
+}
+
+bool Checker::structureNeedsPack1(const QString &name, int depth) const
+{
+    if (!structures.contains(name) || depth > 16)
+        return false;
+    const Structure &s = structures.value(name);
+    if (s.packing == 1)
+        return true;
+    for (const Member &m : s.members) {
+        if (structureNeedsPack1(m.type, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+void Checker::checkStructures()
+{
+    const QString md = QStringLiteral("structures.md");
+    QSet<QString> definedSoFar;
+    for (const QString &name : std::as_const(structureOrder)) {
+        const Structure &s = structures.value(name);
+        if (reserved().contains(name.toLower()) || datatypes().contains(name.toLower()))
+            report(s.line, Kind::Reserved, QStringLiteral("structure name %1 is a PowerScript reserved word or datatype").arg(name), md);
+        for (const Member &m : s.members) {
+            const QString lower = m.name.toLower();
+            if (reserved().contains(lower) || datatypes().contains(lower))
+                report(m.line, Kind::Reserved, QStringLiteral("member %1.%2 is a PowerScript reserved word or datatype")
+                                                   .arg(name, m.name), md);
+            if (!pbSizeAlign(m.type) && !structures.contains(m.type))
+                report(m.line, Kind::Structure, QStringLiteral("member type %1 is not a PowerBuilder type nor a structure "
+                                                               "defined here").arg(m.type), md);
+            else if (structures.contains(m.type) && !definedSoFar.contains(m.type))
+                report(m.line, Kind::Structure, QStringLiteral("%1 uses %2 before it is defined").arg(name, m.type), md);
+        }
+        const auto sa = pbSizeAlign(name);
+        if (sa && s.size >= 0 && sa->first != s.size)
+            report(s.line, Kind::Layout, QStringLiteral("%1 is said to take %2 bytes; its members take %3 under PowerBuilder's "
+                                                        "alignment").arg(name).arg(s.size).arg(sa->first), md);
+        definedSoFar.insert(name);
+    }
+    // A call that passes a 1-byte packed structure must say so, and only such a call.
+    for (const Declaration &d : std::as_const(declarations)) {
+        bool needs = false;
+        for (const Argument &a : d.arguments)
+            needs = needs || (a.byRef && structureNeedsPack1(a.type));
+        if (needs && !d.pack1)
+            report(d.line, Kind::Packing, QStringLiteral("passes a structure packed on 1-byte boundaries: end the declaration in progma_pack(1)"));
+        if (!needs && d.pack1)
+            report(d.line, Kind::Packing, QStringLiteral("progma_pack(1) on a call that passes no 1-byte packed structure"));
+    }
+}
+
+void Checker::checkLayouts()
+{
+    if (in.cc.isEmpty())
+        return;
+    const QString md = QStringLiteral("structures.md");
+    // Some structures have a typedef of their name, some only a tag: a first pass finds which.
+    const QString head = QStringLiteral(
+        "#include <winsock2.h>\n#include <ws2tcpip.h>\n#include <windows.h>\n#include <commctrl.h>\n"
+        "#include <commdlg.h>\n#include <shellapi.h>\n#include <shlobj.h>\n#include <winspool.h>\n#include <wininet.h>\n"
+        "#include <psapi.h>\n#include <tlhelp32.h>\n#include <iphlpapi.h>\n#include <icmpapi.h>\n#include <dwmapi.h>\n"
+        "#include <uxtheme.h>\n#include <wtsapi32.h>\n#include <dbghelp.h>\n#include <imm.h>\n#include <wincrypt.h>\n"
+        "#include <oleauto.h>\n#include <olectl.h>\n#include <userenv.h>\n#include <lm.h>\n#include <winnetwk.h>\n"
+        "#include <mmsystem.h>\n#include <shellscalingapi.h>\n#include <security.h>\n#include <stddef.h>\n");
+    auto compile = [&](const QString &source, QString *errors) {
+        const QString path = in.workDir + QStringLiteral("/layouts.c");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(source.toUtf8());
+        f.close();
+        QProcess cc;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // plain quotes in the messages
+        cc.setProcessEnvironment(environment);
+        cc.start(in.cc, {QStringLiteral("-fsyntax-only"), QStringLiteral("-fmax-errors=0"), QStringLiteral("-DSECURITY_WIN32"),
+                         QStringLiteral("-D_WIN32_WINNT=0x0A00"), QStringLiteral("-DWINVER=0x0A00"), path});
+        if (!cc.waitForFinished(120000))
+            return false;
+        *errors = QString::fromLocal8Bit(cc.readAllStandardError());
+        return cc.exitStatus() == QProcess::NormalExit;
+    };
+    QString probe = head;
+    for (int i = 0; i < structureOrder.size(); ++i)
+        probe += QStringLiteral("typedef %1 probe%2;\n").arg(structureOrder.at(i)).arg(i);
+    QString errors;
+    if (!compile(probe, &errors)) {
+        report(0, Kind::Layout, QStringLiteral("cannot run %1").arg(in.cc), md);
+        return;
+    }
+    QSet<QString> tagOnly;
+    static const QRegularExpression unknown(QStringLiteral("unknown type name '(\\w+)'"));
+    for (const QRegularExpressionMatch &m : unknown.globalMatch(errors))
+        tagOnly.insert(m.captured(1));
+
+    QString source = head;
+    // Each assertion carries the line of structures.md it checks.
+    for (const QString &name : std::as_const(structureOrder)) {
+        const Structure &s = structures.value(name);
+        const QString ctype = tagOnly.contains(name) ? QStringLiteral("struct ") + name : name;
+        int offset = 0, align = 1;
+        bool complete = true;
+        for (const Member &m : s.members) {
+            const auto sa = pbSizeAlign(m.type);
+            if (!sa) {
+                complete = false;
+                break;
+            }
+            const int al = std::min(sa->second, s.packing);
+            offset = (offset + al - 1) / al * al;
+            if (m.cpath.startsWith(QLatin1Char('('))) { // bit fields: C has no offset for them
+                offset += sa->first * m.count;
+                align = std::max(align, al);
+                continue;
+            }
+            source += QStringLiteral("_Static_assert(offsetof(%1, %2) == %3, \"@%4 %5.%6 is at offset %3 in PowerBuilder\");\n")
+                          .arg(ctype, m.cpath).arg(offset).arg(m.line).arg(name, m.name);
+            source += QStringLiteral("_Static_assert(sizeof(((%1 *)0)->%2) == %3, \"@%4 %5.%6 takes %3 bytes in PowerBuilder\");\n")
+                          .arg(ctype, m.cpath).arg(sa->first * m.count).arg(m.line).arg(name, m.name);
+            offset += sa->first * m.count;
+            align = std::max(align, al);
+        }
+        if (complete)
+            source += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"@%3 %4 takes %2 bytes in PowerBuilder\");\n")
+                          .arg(ctype).arg((offset + align - 1) / align * align).arg(s.line).arg(name);
+    }
+    if (!compile(source, &errors)) {
+        report(0, Kind::Layout, QStringLiteral("cannot run %1").arg(in.cc), md);
+        return;
+    }
+    static const QRegularExpression failed(QStringLiteral("static assertion failed: \"@(\\d+) ([^\"]*)\""));
+    static const QRegularExpression other(QStringLiteral("layouts\\.c:\\d+:\\d+: error: (.*)"));
+    QSet<QString> seen;
+    for (const QString &line : errors.split(QLatin1Char('\n'))) {
+        QRegularExpressionMatch m;
+        if ((m = failed.match(line)).hasMatch()) {
+            if (!seen.contains(m.captured(0)))
+                report(m.captured(1).toInt(), Kind::Layout, m.captured(2) + QStringLiteral(", not in C"), md);
+            seen.insert(m.captured(0));
+        } else if ((m = other.match(line)).hasMatch() && !m.captured(1).startsWith(QLatin1String("static assertion"))) {
+            report(0, Kind::Layout, QStringLiteral("the compiler: ") + m.captured(1), md);
+        }
+    }
+}
+
+void Checker::checkCandidates()
+{
+    QSet<QString> declared;
+    for (const Declaration &d : std::as_const(declarations)) {
+        declared.insert(d.exported());
+        declared.insert(d.name);
+    }
+    const QJsonObject dropped = in.decisions.value(QLatin1String("Dropped")).toObject();
+    const QStringList text = QString::fromUtf8(in.candidates).split(QLatin1Char('\n'));
+    for (int i = 0; i < text.size(); ++i) {
+        QString line = text.at(i).section(QLatin1Char('#'), 0, 0).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('[')))
+            continue;
+        for (const QString &base : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            bool found = false;
+            for (const QString &n : {base + QLatin1Char('W'), base, base + QLatin1Char('A')})
+                found = found || declared.contains(n);
+            if (found)
+                continue;
+            if (dropped.value(base).toString().trimmed().isEmpty())
+                report(i + 1, Kind::Dropped, QStringLiteral("%1 is neither declared nor left out with a reason").arg(base),
+                       QStringLiteral("candidates.txt"));
+        }
+    }
+}
+
+QList<Problem> Checker::run()
+{
+    parseCatalogue();
+    parseStructures();
+    checkFile();
+    checkOrder();
+    for (const Declaration &d : std::as_const(declarations)) {
+        if (d.name.isEmpty())
+            continue;
+        checkLine(d);
+        const std::optional<QJsonObject> meta = function(d.exported());
+        checkExport(d, meta ? &*meta : nullptr);
+        if (!meta)
+            report(d.line, Kind::Metadata, QStringLiteral("Microsoft's metadata does not describe %1").arg(d.exported()));
+        else
+            checkAgainstMetadata(d, *meta);
+    }
+    checkStructures();
+    checkLayouts();
+    checkCandidates();
+    return problems;
+}
+
+} // namespace
+
+bool isReservedWord(const QString &word) { return reserved().contains(word.toLower()); }
+bool mayNameFunction(const QString &word)
+{
+    static const QSet<QString> starred = wordSet("close create describe open post update");
+    return starred.contains(word.toLower());
+}
+bool isDatatypeName(const QString &word) { return datatypes().contains(word.toLower()); }
+
+QList<Problem> check(const Inputs &inputs)
+{
+    return Checker(inputs).run();
+}
+
+} // namespace cataloguecheck
