@@ -347,7 +347,7 @@ def classify(meta, t, scope=None):
         return ('bool', None)
     if name == 'BOOLEAN':
         return ('boolean1', None)
-    if name in ('PWSTR', 'BSTR') and name == 'PWSTR':
+    if name == 'PWSTR':
         return ('wstr', None)
     if name == 'PSTR':
         return ('astr', None)
@@ -907,7 +907,6 @@ def main():
     for line in lines.values():
         for m in re.finditer(r'ref (\w+) ', line):
             mark(m.group(1))
-    keys = sorted(lines, key=lambda k: (k.lower(), k))
     with open(os.path.join(ROOT, '32bitapi.txt'), 'wb') as out:
         for k in sorted(lines, key=lambda k: re.search(r' (\w+)\(', lines[k]).group(1).lower()):
             out.write(lines[k].encode('utf-8') + b'\r\n')
