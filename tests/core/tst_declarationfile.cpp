@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -127,7 +132,15 @@ TEST_CASE("lines, line breaks and encodings")
         const char *what;
         std::string bytes;
         std::vector<std::u16string> lines;
+        bool needsFullGb18030 = false; // a sequence that GBK, its two-byte subset, lacks
     };
+#ifdef _WIN32
+    // Windows decodes GB18030 as code page 54936; where that is missing (Wine before 9),
+    // the program falls back to GBK, code page 936, and four-byte sequences cannot decode.
+    const bool fullGb18030 = IsValidCodePage(54936) != 0;
+#else
+    const bool fullGb18030 = true;
+#endif
     const Row rows[] = {
         {"empty file", "", {}},
         {"one line, no final break", "a", {u"a"}},
@@ -157,7 +170,7 @@ TEST_CASE("lines, line breaks and encodings")
         {"zeros at both parities are not UTF-16", bytesOf("a\0\0b\0\0c\0\0\n", 10),
          {std::u16string(u"a\0\0b\0\0c\0\0", 9)}},
         {"GB18030 without BOM", chineseGbk + "\r\nb", {chinese, u"b"}},
-        {"GB18030 four-byte sequence", "\x81\x30\x81\x30\n\xC4\xE3", {u"\u0080", u"你"}},
+        {"GB18030 four-byte sequence", "\x81\x30\x81\x30\n\xC4\xE3", {u"\u0080", u"你"}, true},
         // Each line on its own: a line in the other encoding garbles no other.
         {"UTF-8 and GB18030 lines mixed", chineseUtf8 + "\r\n" + chineseGbk + "\r\n" + chineseUtf8,
          {chinese, chinese, chinese}},
@@ -170,6 +183,10 @@ TEST_CASE("lines, line breaks and encodings")
     TemporaryFolder folder;
     for (const Row &row : rows) {
         INFO(std::string(row.what));
+        if (row.needsFullGb18030 && !fullGb18030) {
+            MESSAGE("skipped: this system has no GB18030 code page (54936): ", row.what);
+            continue;
+        }
         const DeclarationLines fromFile = readPath(folder.write("32bitapi.txt", row.bytes));
         CHECK(fromFile.stop == Stop::End);
         CHECK(fromFile.lines == row.lines);

@@ -1,0 +1,63 @@
+# Sourced by wine-run.sh and by the tests that drive the program under Wine themselves.
+# Every run gets a Wine prefix of its own, so that runs in parallel never share a
+# wineserver, and each prefix is a hard-linked clone of one made once per machine and
+# Wine version: making a prefix takes seconds, cloning it milliseconds.
+
+export WINEDEBUG=-all
+# No Mono and no Gecko: nothing here needs them, and asking for them stalls the first start.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes its code page from the locale it is started in; code page 936 is the one
+# this program's users have. The host itself needs no such locale generated.
+: "${QUORVEL_WINE_LOCALE:=zh_CN.UTF-8}"
+
+wine_template_dir() {
+    local version
+    version=$(WINEDEBUG=-all wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' '_')
+    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}}"
+}
+
+# Makes the template prefix unless it is there; parallel callers wait for the first.
+wine_make_template() {
+    local template
+    template=$(wine_template_dir)
+    [ -f "$template/.quorvel-ready" ] && return 0
+    (
+        flock 9
+        [ -f "$template/.quorvel-ready" ] && exit 0
+        rm -rf "$template.new"
+        mkdir -p "$template.new"
+        WINEPREFIX="$template.new" LC_ALL=$QUORVEL_WINE_LOCALE wine wineboot -i >/dev/null 2>&1 || exit 1
+        # The registry is written when the server ends; wait for it rather than kill it.
+        WINEPREFIX="$template.new" wineserver -w
+        touch "$template.new/.quorvel-ready"
+        rm -rf "$template"
+        mv "$template.new" "$template"
+    ) 9>"$template.lock" || { echo "wine-lib: could not make the Wine prefix $template" >&2; return 1; }
+}
+
+# Clones the template into $1 (which must not exist), makes it the prefix of this shell
+# and starts its wineserver, which stays until wine_leave_prefix.
+wine_enter_prefix() {
+    local template
+    template=$(wine_template_dir)
+    wine_make_template || return 1
+    cp -al "$template" "$1" || return 1
+    # The registry files are the ones Wine rewrites: each run gets copies of its own.
+    local reg
+    for reg in system.reg user.reg userdef.reg; do
+        [ -f "$1/$reg" ] && { rm -f "$1/$reg"; cp "$template/$reg" "$1/$reg"; }
+    done
+    export WINEPREFIX=$1
+    # One server for the whole run: without it every wine process starts and stops its own.
+    wineserver -p >/dev/null 2>&1 </dev/null
+}
+
+wine_leave_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 </dev/null
+    return 0
+}
+
+# Runs a Windows program in the prefix, in the Chinese locale; wine's own noise is dropped.
+wine_run() {
+    LC_ALL=$QUORVEL_WINE_LOCALE wine "$@"
+}

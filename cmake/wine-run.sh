@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# CTest's emulator for the Windows build: runs one program under Wine in a prefix of its
+# own, on a private X server unless QUORVEL_WINE_DISPLAY=inherit, and ends every process
+# it started. The program's exit code is this script's.
+# Usage: wine-run.sh <program.exe> [arguments...]
+set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/wine-lib.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine-run.XXXXXX")
+xvfb_pid=
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    wine_leave_prefix
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# The X server comes before the first wine process, which binds the prefix to it.
+if [ "${QUORVEL_WINE_DISPLAY:-}" != inherit ]; then
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || { echo "wine-run: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+fi
+
+wine_enter_prefix "$work/prefix" || exit 1
+# In the background, so that a signal to this script reaches the trap at once.
+wine_run "$@" &
+program_pid=$!
+wait "$program_pid"
+status=$?
+program_pid=
+exit "$status"

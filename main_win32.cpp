@@ -1,0 +1,9 @@
+#include <window/win32/frmquorvel.h>
+
+// The window is the program: it loads its catalogue, shows itself and runs until closed.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
+{
+    frmQuorvel window;
+    window.show(showCommand);
+    return window.run();
+}

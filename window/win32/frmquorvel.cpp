@@ -1,0 +1,619 @@
+#include "frmquorvel.h"
+#include "platform_win32.h"
+
+#include <catalogue/declarationfile.h>
+#include <catalogue/namerule.h>
+#include <catalogue/namesearch.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"frmQuorvel";
+constexpr UINT ShowLoadProblems = WM_APP + 1;
+// Control identifiers stay clear of IDOK and IDCANCEL, which Enter and Esc stand for.
+constexpr int FirstControlId = 1000;
+
+const wchar_t *wide(std::u16string_view text)
+{
+    return reinterpret_cast<const wchar_t *>(text.data());
+}
+
+std::wstring wstring(std::u16string_view text)
+{
+    return std::wstring(wide(text), text.size());
+}
+
+std::u16string_view view(const std::wstring &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.data()), text.size()};
+}
+
+// The DPI functions of Windows 10 are looked up, so that the program still starts on
+// older Windows, where the whole desktop has one DPI.
+struct DpiFunctions
+{
+    UINT(WINAPI *dpiForWindow)(HWND) = nullptr;
+    BOOL(WINAPI *adjustWindowRectExForDpi)(RECT *, DWORD, BOOL, DWORD, UINT) = nullptr;
+    BOOL(WINAPI *systemParametersInfoForDpi)(UINT, UINT, void *, UINT, UINT) = nullptr;
+
+    DpiFunctions()
+    {
+        if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+            load(dpiForWindow, user32, "GetDpiForWindow");
+            load(adjustWindowRectExForDpi, user32, "AdjustWindowRectExForDpi");
+            load(systemParametersInfoForDpi, user32, "SystemParametersInfoForDpi");
+        }
+    }
+
+    template<typename Function>
+    static void load(Function &function, HMODULE module, const char *name)
+    {
+        // FARPROC to a function of the right type: cast through void (*)() as GCC asks.
+        function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    }
+};
+
+const DpiFunctions &dpiFunctions()
+{
+    static const DpiFunctions functions;
+    return functions;
+}
+
+int systemDpi()
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int dpiOf(HWND window)
+{
+    if (dpiFunctions().dpiForWindow) {
+        const UINT dpi = dpiFunctions().dpiForWindow(window);
+        if (dpi > 0)
+            return int(dpi);
+    }
+    return systemDpi();
+}
+
+int CALLBACK noteFontFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool *>(found) = true;
+    return 0;
+}
+
+bool fontInstalled(const wchar_t *face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The system's message font at the window's DPI, in the Chinese UI face where Windows
+// has it: on a Windows set up in another language the message font lacks the captions'
+// characters and would borrow them from a fallback face.
+HFONT createWindowFont(int dpi)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    bool scaled = false;
+    if (dpiFunctions().systemParametersInfoForDpi)
+        scaled = dpiFunctions().systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(dpi));
+    if (!scaled) {
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            return nullptr;
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi());
+    }
+    LOGFONTW font = metrics.lfMessageFont;
+    static const bool haveYaHeiUi = fontInstalled(L"Microsoft YaHei UI");
+    if (haveYaHeiUi)
+        wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
+    return CreateFontIndirectW(&font);
+}
+
+std::size_t indexOf(const form::Control &c)
+{
+    return std::size_t(&c - form::Controls.data());
+}
+
+} // namespace
+
+frmQuorvel::frmQuorvel()
+    : frmQuorvel(catalogueFile())
+{
+}
+
+frmQuorvel::frmQuorvel(const catalogue::NativePath &filename)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    static const ATOM registered = [instance] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &frmQuorvel::windowProc;
+        windowClass.hInstance = instance;
+        // The icon of the executable, in the two sizes it has.
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        if (!windowClass.hIcon)
+            windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<const wchar_t *>(IDI_APPLICATION));
+        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<const wchar_t *>(IDC_ARROW));
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = WindowClass;
+        return RegisterClassExW(&windowClass);
+    }();
+    (void)registered;
+
+    const std::wstring caption = wstring(form::Caption);
+    m_window = CreateWindowExW(0, WindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (!m_window)
+        return;
+    createControls();
+    layOut(dpiOf(m_window));
+    Form_Load(filename);
+}
+
+frmQuorvel::~frmQuorvel()
+{
+    if (m_window) {
+        m_quitOnDestroy = false;
+        DestroyWindow(m_window);
+    }
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+catalogue::NativePath frmQuorvel::catalogueFile()
+{
+    const catalogue::NativePath directory = executableDirectory();
+    if (directory.empty())
+        return {};
+    return directory + L"\\" + wstring(form::CatalogueFileName);
+}
+
+HWND frmQuorvel::control(std::string_view name) const
+{
+    for (const form::Control &c : form::Controls) {
+        if (name == c.name)
+            return m_controls[indexOf(c)];
+    }
+    return nullptr;
+}
+
+void frmQuorvel::createControls()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // In tab order, then the labels: each new child goes under the ones before it, so the
+    // list box is drawn over the lower edge of "函数:" above it.
+    std::array<const form::Control *, form::Controls.size()> order{};
+    std::transform(form::Controls.begin(), form::Controls.end(), order.begin(), [](const auto &c) { return &c; });
+    std::stable_partition(order.begin(), order.end(), [](const form::Control *c) { return c->kind != form::Kind::Label; });
+
+    for (const form::Control *c : order) {
+        const wchar_t *windowClass = L"STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+        DWORD extendedStyle = 0;
+        switch (c->kind) {
+        case form::Kind::Label:
+            style |= SS_LEFT | SS_NOPREFIX;
+            break;
+        case form::Kind::SingleLineText:
+            windowClass = L"EDIT";
+            style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+            extendedStyle = WS_EX_CLIENTEDGE;
+            break;
+        case form::Kind::ListBox:
+            windowClass = L"LISTBOX";
+            // In file order, and exactly as high as its place, whole rows or not.
+            style |= WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+            extendedStyle = WS_EX_CLIENTEDGE;
+            break;
+        case form::Kind::MultiLineText:
+            windowClass = L"EDIT";
+            // No horizontal scrolling, so long lines wrap.
+            style |= WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+            extendedStyle = WS_EX_CLIENTEDGE;
+            break;
+        case form::Kind::PushButton:
+            windowClass = L"BUTTON";
+            // A plain push button: none is the default, so Enter presses none.
+            style |= WS_TABSTOP | BS_PUSHBUTTON;
+            break;
+        }
+        const std::wstring caption = wstring(c->caption);
+        const HWND window = CreateWindowExW(extendedStyle, windowClass, caption.c_str(), style, 0, 0, 0, 0, m_window,
+                                            reinterpret_cast<HMENU>(INT_PTR(FirstControlId + int(indexOf(*c)))), instance,
+                                            nullptr);
+        m_controls[indexOf(*c)] = window;
+    }
+    txtFind = control("txtFind");
+    LstName = control("LstName");
+    TxtFunction = control("TxtFunction");
+
+    // Both text boxes take whatever is typed or pasted. The pad in particular: a
+    // multi-line EDIT stops at 32 767 characters and silently drops the rest of an Add.
+    SendMessageW(txtFind, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(TxtFunction, EM_SETLIMITTEXT, 0, 0);
+    m_lastFocus = txtFind;
+}
+
+void frmQuorvel::layOut(int dpi)
+{
+    m_dpi = dpi;
+    for (const form::Control &c : form::Controls) {
+        SetWindowPos(m_controls[indexOf(c)], nullptr, form::pixels(c.left, dpi), form::pixels(c.top, dpi),
+                     form::pixels(c.width, dpi), form::pixels(c.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    applyFont(dpi);
+}
+
+void frmQuorvel::applyFont(int dpi)
+{
+    const HFONT font = createWindowFont(dpi);
+    if (!font)
+        return;
+    for (const HWND c : m_controls)
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (m_font)
+        DeleteObject(m_font);
+    m_font = font;
+}
+
+void frmQuorvel::show(int showCommand)
+{
+    // The client area has its size in twips at the window's DPI; the frame around it is
+    // what this Windows draws, and the whole window stands centred on its monitor.
+    const DWORD style = DWORD(GetWindowLongPtrW(m_window, GWL_STYLE));
+    const DWORD extendedStyle = DWORD(GetWindowLongPtrW(m_window, GWL_EXSTYLE));
+    RECT frame{0, 0, form::pixels(form::ClientWidth, m_dpi), form::pixels(form::ClientHeight, m_dpi)};
+    if (dpiFunctions().adjustWindowRectExForDpi)
+        dpiFunctions().adjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, UINT(m_dpi));
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT &area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int left = std::max(area.left, area.left + (area.right - area.left - width) / 2);
+    const int top = std::max(area.top, area.top + (area.bottom - area.top - height) / 2);
+    SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A frame other than the one AdjustWindowRectEx expects still leaves the client exact.
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const int dx = form::pixels(form::ClientWidth, m_dpi) - client.right;
+    const int dy = form::pixels(form::ClientHeight, m_dpi) - client.bottom;
+    if (dx != 0 || dy != 0)
+        SetWindowPos(m_window, nullptr, left - dx / 2, top - dy / 2, width + dx, height + dy, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    ShowWindow(m_window, showCommand);
+    UpdateWindow(m_window);
+    SetFocus(txtFind);
+    if (!m_shown) {
+        m_shown = true;
+        if (!m_loadProblems.empty())
+            PostMessageW(m_window, ShowLoadProblems, 0, 0);
+    }
+}
+
+int frmQuorvel::run()
+{
+    m_quitOnDestroy = true;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!preTranslateMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return int(message.wParam);
+}
+
+bool frmQuorvel::preTranslateMessage(MSG &message)
+{
+    if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd)))
+        return false;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    switch (message.message) {
+    case WM_KEYDOWN:
+        if (message.wParam == VK_TAB && !control) {
+            moveFocus(shift);
+            return true;
+        }
+        // Esc closes nothing: a multi-line EDIT would send the window WM_CLOSE.
+        if (message.wParam == VK_ESCAPE)
+            return true;
+        // Enter in the find box is no command, and a single-line EDIT would only beep.
+        if (message.wParam == VK_RETURN && message.hwnd == txtFind)
+            return true;
+        break;
+    case WM_CHAR:
+        if (message.wParam == VK_ESCAPE || (message.wParam == VK_RETURN && message.hwnd == txtFind))
+            return true;
+        break;
+    case WM_SYSKEYDOWN: {
+        // Alt+letter (bit 29: Alt is held) presses that button without taking the focus;
+        // Ctrl+Alt is AltGr on many keyboards, and types a character instead.
+        const bool alt = (message.lParam & (LPARAM(1) << 29)) != 0;
+        if (!alt || control || shift)
+            break;
+        for (const form::Control &c : form::Controls) {
+            if (c.kind != form::Kind::PushButton)
+                continue;
+            const std::size_t amp = c.caption.find(u'&');
+            if (amp == std::u16string_view::npos || amp + 1 >= c.caption.size())
+                continue;
+            const char16_t key = c.caption[amp + 1];
+            if (WPARAM(key >= u'a' && key <= u'z' ? key - u'a' + u'A' : key) == message.wParam) {
+                runCommand(int(indexOf(c)));
+                // Dispatched untranslated: the window learns that Alt went with a key, so
+                // letting Alt go does not open the system menu, and no WM_SYSCHAR beeps.
+                DispatchMessageW(&message);
+                return true;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void frmQuorvel::moveFocus(bool backwards)
+{
+    std::vector<HWND> chain;
+    for (const form::Control &c : form::Controls) {
+        if (c.kind != form::Kind::Label)
+            chain.push_back(m_controls[indexOf(c)]);
+    }
+    const HWND focus = GetFocus();
+    auto at = std::find(chain.begin(), chain.end(), focus);
+    std::size_t next = 0;
+    if (at != chain.end()) {
+        const std::size_t current = std::size_t(at - chain.begin());
+        next = backwards ? (current + chain.size() - 1) % chain.size() : (current + 1) % chain.size();
+    }
+    SetFocus(chain[next]);
+    // Tabbing into the find box selects its text, so the next letters replace it.
+    if (chain[next] == txtFind)
+        SendMessageW(txtFind, EM_SETSEL, 0, -1);
+    // Moving by keyboard shows which control has the focus.
+    SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *self = static_cast<frmQuorvel *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_window = window;
+    }
+    auto *self = reinterpret_cast<frmQuorvel *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return self->handleMessage(window, message, wParam, lParam);
+}
+
+LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        const int index = id - FirstControlId;
+        if (index < 0 || index >= int(form::Controls.size()))
+            return 0; // IDOK and IDCANCEL from Enter and Esc: no button is either
+        const form::Control &c = form::Controls[std::size_t(index)];
+        if (c.kind == form::Kind::PushButton && code == BN_CLICKED)
+            runCommand(index);
+        else if (c.kind == form::Kind::SingleLineText && code == EN_CHANGE)
+            txtFind_Change();
+        return 0;
+    }
+    case WM_NEXTDLGCTL:
+        // What a multi-line EDIT sends on Tab when it does not come through this window's
+        // keyboard rules (a message posted straight to it, say).
+        if (LOWORD(lParam))
+            SetFocus(reinterpret_cast<HWND>(wParam));
+        else
+            moveFocus(wParam != 0);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(m_window, focus))
+                m_lastFocus = focus;
+        } else if (m_lastFocus && !HIWORD(wParam)) {
+            SetFocus(m_lastFocus);
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (m_lastFocus)
+            SetFocus(m_lastFocus);
+        return 0;
+    case WM_DPICHANGED: {
+        layOut(HIWORD(wParam));
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETNONCLIENTMETRICS)
+            applyFont(m_dpi);
+        break;
+    case ShowLoadProblems:
+        showLoadProblems();
+        return 0;
+    case WM_DESTROY:
+        m_window = nullptr;
+        if (m_quitOnDestroy)
+            PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void frmQuorvel::runCommand(int controlIndex)
+{
+    switch (form::Controls[std::size_t(controlIndex)].command) {
+    case form::Command::Add: CmdAppend_Click(); break;
+    case form::Command::Clear: cmdClear_Click(); break;
+    case form::Command::Copy: cmdCopy_Click(); break;
+    case form::Command::None: break;
+    }
+}
+
+void frmQuorvel::Form_Load(const catalogue::NativePath &filename)
+{
+    apiLoad(filename);
+}
+
+void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
+{
+    catalogue::DeclarationLines file;
+    if (filename.empty()) {
+        file.stop = catalogue::DeclarationLines::Stop::Failed;
+        file.problem = catalogue::OpenProblem::System;
+        file.reason = u"系统没有告知程序所在的文件夹";
+    } else {
+        file = catalogue::readDeclarationLines(catalogue::systemPlatform(), filename,
+                                               catalogue::DeclarationTable::SlotCount);
+    }
+
+    m_names.clear();
+    m_names.reserve(file.lines.size());
+    std::size_t characters = 0;
+    int n = 1;
+    for (std::u16string &line : file.lines) {
+        apiDecl.setSlot(n, std::move(line));
+        m_names.push_back(catalogue::declaredName(apiDecl.slot(n)));
+        characters += std::min(m_names.back().size(), form::ShownNameLimit) + 2;
+        ++n;
+    }
+
+    SendMessageW(LstName, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(LstName, LB_RESETCONTENT, 0, 0);
+    SendMessageW(LstName, LB_INITSTORAGE, m_names.size(), LPARAM(characters * sizeof(wchar_t)));
+    std::wstring shown;
+    for (const std::u16string_view name : m_names) {
+        // A name of megabytes is drawn cut; the entry stays whole for the search and Add.
+        std::size_t cut = std::min(name.size(), form::ShownNameLimit);
+        if (cut < name.size() && name[cut - 1] >= 0xD800 && name[cut - 1] < 0xDC00)
+            --cut; // never half a character
+        shown.assign(wide(name), cut);
+        if (cut < name.size())
+            shown += L'\x2026';
+        SendMessageW(LstName, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    }
+    SendMessageW(LstName, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(LstName, nullptr, TRUE);
+
+    const std::u16string warning = form::loadWarning(view(filename), file);
+    if (!warning.empty()) {
+        if (!m_loadProblems.empty())
+            m_loadProblems += u'\n';
+        m_loadProblems += warning;
+        OutputDebugStringW(wide(warning));
+    }
+}
+
+void frmQuorvel::showLoadProblems()
+{
+    // Modal to this window alone: it stands in front of the window it concerns.
+    const std::wstring text = wstring(m_loadProblems);
+    const std::wstring caption = wstring(form::Caption);
+    MessageBoxW(m_window, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void frmQuorvel::txtFind_Change()
+{
+    const int length = GetWindowTextLengthW(txtFind);
+    m_findText.resize(std::size_t(length) + 1);
+    const int got = GetWindowTextW(txtFind, m_findText.data(), length + 1);
+    m_findText.resize(std::size_t(std::max(got, 0)));
+    const int row = catalogue::firstEntryBeginningWith(
+        int(m_names.size()), [this](int i) { return m_names[std::size_t(i)]; }, view(m_findText),
+        catalogue::systemPlatform().toLower);
+    if (row < 0)
+        return;
+    // Selecting also scrolls the entry into view.
+    SendMessageW(LstName, LB_SETCURSEL, WPARAM(row), 0);
+}
+
+int frmQuorvel::selectedPosition() const
+{
+    const LRESULT selected = SendMessageW(LstName, LB_GETCURSEL, 0, 0);
+    return selected == LB_ERR ? -1 : int(selected);
+}
+
+void frmQuorvel::CmdAppend_Click()
+{
+    const int k = selectedPosition();
+    if (k < 0 || k >= int(m_names.size()))
+        return; // nothing selected, so nothing to add
+    const std::u16string &declaration = apiDecl.slot(k + 1);
+    // Appended at the end rather than the whole pad set anew: the text comes out the
+    // same, and an Add costs what it adds, not what the pad already holds.
+    const int end = GetWindowTextLengthW(TxtFunction);
+    const std::wstring added = wstring(form::addSeparator(end == 0)) + wstring(declaration);
+    SendMessageW(TxtFunction, EM_SETSEL, WPARAM(end), LPARAM(end));
+    SendMessageW(TxtFunction, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    // The caret stays after the declaration just added, and that declaration in view.
+    SendMessageW(TxtFunction, EM_SCROLLCARET, 0, 0);
+}
+
+void frmQuorvel::cmdClear_Click()
+{
+    SetWindowTextW(TxtFunction, L"");
+}
+
+void frmQuorvel::cmdCopy_Click()
+{
+    // The pad keeps CR LF line breaks itself, as the PowerBuilder editor wants them.
+    const int length = GetWindowTextLengthW(TxtFunction);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (std::size_t(length) + 1) * sizeof(wchar_t));
+    if (!memory)
+        return;
+    auto *text = static_cast<wchar_t *>(GlobalLock(memory));
+    const int got = GetWindowTextW(TxtFunction, text, length + 1);
+    text[std::max(got, 0)] = L'\0';
+    GlobalUnlock(memory);
+
+    // Another program may hold the clipboard for a moment.
+    bool open = false;
+    for (int attempt = 0; attempt < 20 && !(open = OpenClipboard(m_window)); ++attempt)
+        Sleep(10);
+    if (!open) {
+        GlobalFree(memory);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory))
+        GlobalFree(memory);
+    CloseClipboard();
+}

@@ -1,0 +1,196 @@
+// What the catalogue needs of Windows: files opened with CreateFileW and refused unless
+// they are files on a disk, GB18030 through the system's code page, and the system's
+// own lower-case mapping, the same whatever locale the user has chosen.
+#include "platform_win32.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <climits>
+
+namespace {
+
+using catalogue::InputFile;
+using catalogue::OpenProblem;
+using catalogue::OpenResult;
+
+std::u16string fromWide(const wchar_t *text, std::size_t length)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(text), length);
+}
+
+class WindowsFile final : public InputFile
+{
+public:
+    explicit WindowsFile(HANDLE handle)
+        : m_handle(handle)
+    {
+    }
+    ~WindowsFile() override { CloseHandle(m_handle); }
+    WindowsFile(const WindowsFile &) = delete;
+    WindowsFile &operator=(const WindowsFile &) = delete;
+
+    std::ptrdiff_t read(char *buffer, std::size_t size) override
+    {
+        // ReadFile counts in DWORDs; the core asks for chunks far below that.
+        const DWORD asked = size > 0x40000000u ? DWORD(0x40000000u) : DWORD(size);
+        DWORD got = 0;
+        if (!ReadFile(m_handle, buffer, asked, &got, nullptr)) {
+            m_error = GetLastError();
+            // A pipe whose writer has gone ends like a file.
+            if (m_error == ERROR_BROKEN_PIPE || m_error == ERROR_HANDLE_EOF)
+                return 0;
+            return -1;
+        }
+        return std::ptrdiff_t(got);
+    }
+
+    std::u16string error() const override { return systemMessage(m_error); }
+
+private:
+    HANDLE m_handle;
+    DWORD m_error = 0;
+};
+
+OpenResult openFile(const catalogue::NativePath &path)
+{
+    OpenResult result;
+    // FILE_FLAG_BACKUP_SEMANTICS lets a directory open too, so that it can be named as
+    // such rather than reported as "access denied".
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        result.problem = OpenProblem::System;
+        result.reason = systemMessage(GetLastError());
+        return result;
+    }
+    // A console, a printer port or a named pipe never ends or blocks a read: only files
+    // on a disk are read.
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
+        result.problem = type == FILE_TYPE_CHAR ? OpenProblem::CharacterDevice
+                         : type == FILE_TYPE_PIPE ? OpenProblem::Fifo
+                                                  : OpenProblem::NotRegular;
+        CloseHandle(handle);
+        return result;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(handle, &information)
+        && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        result.problem = OpenProblem::Directory;
+        CloseHandle(handle);
+        return result;
+    }
+    result.file = std::make_unique<WindowsFile>(handle);
+    return result;
+}
+
+// GB18030 is code page 54936; a system without it (Wine before 9 is one) still has its
+// GBK subset as code page 936, which covers every character a catalogue line uses.
+UINT gb18030CodePage()
+{
+    static const UINT codePage = IsValidCodePage(54936) ? 54936 : 936;
+    return codePage;
+}
+
+std::u16string decodeGb18030(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int size = bytes.size() > std::size_t(INT_MAX / 2) ? INT_MAX / 2 : int(bytes.size());
+    const UINT codePage = gb18030CodePage();
+    // Every byte gives at most one UTF-16 unit, and a four-byte sequence at most two.
+    std::wstring text(std::size_t(size), L'\0');
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), size);
+    if (length <= 0) { // nothing decodes: show the bytes rather than nothing
+        std::u16string latin1;
+        for (int i = 0; i < size; ++i)
+            latin1 += char16_t(static_cast<unsigned char>(bytes[std::size_t(i)]));
+        return latin1;
+    }
+    return fromWide(text.data(), std::size_t(length));
+}
+
+// LCMAP_LINGUISTIC_CASING with the invariant locale: the full Unicode simple mapping,
+// and the same for a user in Turkey as anywhere else. Without the flag Windows uses
+// its older table, which leaves letters such as U+0130 and U+01C5 alone.
+char32_t toLower(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+        return c;
+    wchar_t in[2];
+    int inLength = 1;
+    if (c < 0x10000) {
+        in[0] = wchar_t(c);
+    } else {
+        in[0] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
+        in[1] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        inLength = 2;
+    }
+    wchar_t out[4];
+    const int outLength = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, in,
+                                        inLength, out, 4, nullptr, nullptr, 0);
+    if (outLength == 1 && inLength == 1)
+        return char32_t(out[0]);
+    if (outLength == 2 && inLength == 2 && out[0] >= 0xD800 && out[0] < 0xDC00 && out[1] >= 0xDC00 && out[1] < 0xE000)
+        return 0x10000 + ((char32_t(out[0]) - 0xD800) << 10) + (char32_t(out[1]) - 0xDC00);
+    return c; // one character to one character, or not at all
+}
+
+} // namespace
+
+std::u16string systemMessage(unsigned long error)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    std::u16string text;
+    if (length > 0 && buffer) {
+        text = fromWide(buffer, length);
+        LocalFree(buffer);
+        // The system ends its messages with a line break, and often a full stop before it.
+        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '
+                                 || text.back() == u'.' || text.back() == u'。'))
+            text.pop_back();
+    }
+    if (text.empty()) {
+        const std::wstring code = L"Windows 错误 " + std::to_wstring(error);
+        text = fromWide(code.data(), code.size());
+    }
+    return text;
+}
+
+const catalogue::Platform &catalogue::systemPlatform()
+{
+    static const Platform platform{&openFile, &decodeGb18030, &toLower};
+    return platform;
+}
+
+catalogue::NativePath executableDirectory()
+{
+    // GetModuleFileNameW cuts the path to the buffer and says so only by filling it: grow
+    // until the path fits, well past MAX_PATH, up to the 32 767 characters of a long path.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size() && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            path.resize(length);
+            break;
+        }
+        if (path.size() >= 0x10000)
+            return {};
+        path.resize(path.size() * 2);
+    }
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos)
+        return {};
+    return path.substr(0, separator);
+}
