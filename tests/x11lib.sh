@@ -53,3 +53,15 @@ expect_clipboard() {
 line_of() { sed -n "${1}p" "$2" | tr -d '\r\n'; }
 
 CRLF=$'\r\n'
+
+# Starts program $1 and proves by typing, Add and Copy that it reads catalogue $2: the
+# line of GetTickCount64 must reach the clipboard.
+expect_program_reads() {
+    local number
+    number=$(grep -n -m1 ' GetTickCount64(' "$2" | cut -d: -f1)
+    [ -n "$number" ] || fail "$2 has no GetTickCount64"
+    start_program "$1"
+    xdotool type --delay 20 'gettickcount6'
+    xdotool key alt+a alt+c
+    expect_clipboard "$(line_of "$number" "$2")" "$1 reading $2"
+}

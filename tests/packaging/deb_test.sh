@@ -29,14 +29,9 @@ desktop-file-validate /usr/share/applications/org.quorvel.Quorvel.desktop || fai
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/org.quorvel.Quorvel.desktop)
 [ "$(command -v "$command")" = /usr/bin/quorvel ] || fail "the menu's command '$command' is not /usr/bin/quorvel"
 catalogue=/usr/lib/quorvel/32bitapi.txt
-number=$(grep -n -m1 ' GetTickCount64(' "$catalogue" | cut -d: -f1)
-[ -n "$number" ] || fail "the installed catalogue has no GetTickCount64"
 
 start_xvfb
-start_program "$command"
-xdotool type --delay 20 'gettickcount6'
-xdotool key alt+a alt+c
-expect_clipboard "$(line_of "$number" "$catalogue")" "the installed program's catalogue"
+expect_program_reads "$command" "$catalogue"
 
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq quorvel >/dev/null 2>&1 || fail "apt-get could not remove the package"
 removed=1
