@@ -13,7 +13,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_template_dir() {
     local version
     version=$(WINEDEBUG=-all wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' '_')
-    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}}"
+    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-2}"
 }
 
 # Makes the template prefix unless it is there; parallel callers wait for the first.
@@ -27,6 +27,10 @@ wine_make_template() {
         rm -rf "$template.new"
         mkdir -p "$template.new"
         WINEPREFIX="$template.new" LC_ALL=$QUORVEL_WINE_LOCALE wine wineboot -i >/dev/null 2>&1 || exit 1
+        # Wine draws the frames itself: with no window manager on the X server, a window
+        # left to one waits two seconds for it on every hide and destroy.
+        WINEPREFIX="$template.new" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+            >/dev/null 2>&1 || exit 1
         # The registry is written when the server ends; wait for it rather than kill it.
         WINEPREFIX="$template.new" wineserver -w
         touch "$template.new/.quorvel-ready"
@@ -57,7 +61,14 @@ wine_leave_prefix() {
     return 0
 }
 
-# Runs a Windows program in the prefix, in the Chinese locale; wine's own noise is dropped.
+# Runs a Windows program in the prefix, in the Chinese locale.
 wine_run() {
     LC_ALL=$QUORVEL_WINE_LOCALE wine "$@"
+}
+
+# Sets the desktop's DPI in the current prefix (before the program starts).
+wine_set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 &&
+        wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+            /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CTest's emulator for the Windows build: runs one program under Wine in a prefix of its
-# own, on a private X server unless QUORVEL_WINE_DISPLAY=inherit, and ends every process
+# own, on a private X server unless QUORVEL_WINE_DISPLAY=inherit, at QUORVEL_WINE_DPI dots
+# per inch when that is set, and ends every process
 # it started. The program's exit code is this script's.
 # Usage: wine-run.sh <program.exe> [arguments...]
 set -uo pipefail
@@ -36,6 +37,10 @@ if [ "${QUORVEL_WINE_DISPLAY:-}" != inherit ]; then
 fi
 
 wine_enter_prefix "$work/prefix" || exit 1
+# QUORVEL_WINE_DPI: the desktop's DPI for this run, as a user sets it in the display settings.
+if [ -n "${QUORVEL_WINE_DPI:-}" ]; then
+    wine_set_dpi "$QUORVEL_WINE_DPI" || { echo "wine-run: could not set the DPI to $QUORVEL_WINE_DPI" >&2; exit 1; }
+fi
 # In the background, so that a signal to this script reaches the trap at once.
 wine_run "$@" &
 program_pid=$!

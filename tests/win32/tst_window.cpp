@@ -1,0 +1,577 @@
+// The Win32 window as a user meets it, in the process, under Wine: its frame and
+// controls at the window's DPI, the start state, the keyboard, and the pad commands
+// read back from the clipboard.
+#include "windowfixture.h"
+
+#include <catalogue/declarationtable.h>
+
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+const std::wstring CRLF = L"\r\n";
+const std::wstring getTick = L"FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"";
+const std::wstring sleep = L"SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"";
+const std::wstring unnamed = L"FUNCTION long (long a)  ALIAS FOR \"x\" ";
+const std::wstring beep = L"FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"";
+// Positions: 0 GetTickCount, 1 Sleep, 2 (empty name), 3 Beep, 4 GetTickCount again.
+const std::string fixture = toUtf8(getTick + L"\r\n" + sleep + L"\n" + unnamed + L"\r\n" + beep + L"\r\n" + getTick);
+
+std::wstring className(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+RECT placeInClient(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+SIZE iconSize(HICON icon)
+{
+    ICONINFO info{};
+    SIZE size{0, 0};
+    if (icon && GetIconInfo(icon, &info)) {
+        BITMAP bitmap{};
+        GetObjectW(info.hbmMask, sizeof bitmap, &bitmap);
+        size = {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    return size;
+}
+
+// The DPI this run was started at (QUORVEL_EXPECT_DPI), or 0 when the test does not know.
+int expectedDpi()
+{
+    const char *dpi = std::getenv("QUORVEL_EXPECT_DPI");
+    return dpi ? std::atoi(dpi) : 0;
+}
+
+LONG_PTR style(HWND window)
+{
+    return GetWindowLongPtrW(window, GWL_STYLE);
+}
+
+} // namespace
+
+TEST_CASE("the window: caption, client area in twips at its DPI, centred, resizable, icons")
+{
+    WindowFixture f(fixture);
+    const int dpi = f.window->dpi();
+    if (expectedDpi())
+        CHECK(dpi == expectedDpi());
+    f.showAndActivate();
+    const HWND window = f.window->handle();
+    CHECK(className(window) == L"frmQuorvel");
+    CHECK(WindowFixture::text(window) == L"Quorvel For PowerBuilder");
+
+    RECT client{};
+    GetClientRect(window, &client);
+    CHECK(client.right == form::pixels(7575, dpi));
+    CHECK(client.bottom == form::pixels(5190, dpi));
+    if (dpi == 96) {
+        CHECK(client.right == 505);
+        CHECK(client.bottom == 346);
+    } else if (dpi == 144) {
+        CHECK(client.right == 757);
+        CHECK(client.bottom == 519);
+    }
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    CHECK(std::abs((frame.left + frame.right) - (monitor.rcWork.left + monitor.rcWork.right)) <= 2);
+    CHECK(std::abs((frame.top + frame.bottom) - (monitor.rcWork.top + monitor.rcWork.bottom)) <= 2);
+
+    const LONG_PTR s = style(window);
+    CHECK((s & WS_THICKFRAME) != 0);
+    CHECK((s & WS_MINIMIZEBOX) != 0);
+    CHECK((s & WS_MAXIMIZEBOX) != 0);
+    CHECK((s & WS_SYSMENU) != 0);
+    CHECK(GetMenu(window) == nullptr);
+
+    const SIZE big = iconSize(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)));
+    const SIZE small = iconSize(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)));
+    CHECK(big.cx == GetSystemMetrics(SM_CXICON));
+    CHECK(small.cx == GetSystemMetrics(SM_CXSMICON));
+    // The program's own icon, not the one Windows lends a program without one.
+    CHECK(FindResourceW(nullptr, L"IDI_ICON1", MAKEINTRESOURCEW(14)) != nullptr); // RT_GROUP_ICON
+}
+
+TEST_CASE("every control: kind, caption and place in twips at the window's DPI")
+{
+    WindowFixture f(fixture);
+    const int dpi = f.window->dpi();
+    const wchar_t *const classes[] = {L"Static", L"Edit", L"ListBox", L"Edit", L"Button"};
+    for (const form::Control &c : form::Controls) {
+        INFO(c.name);
+        const HWND control = f.window->control(c.name);
+        REQUIRE(control);
+        CHECK(GetParent(control) == f.window->handle());
+        CHECK(_wcsicmp(className(control).c_str(), classes[int(c.kind)]) == 0);
+        const RECT r = placeInClient(control);
+        CHECK(r.left == form::pixels(c.left, dpi));
+        CHECK(r.top == form::pixels(c.top, dpi));
+        CHECK(r.right - r.left == form::pixels(c.width, dpi));
+        CHECK(r.bottom - r.top == form::pixels(c.height, dpi));
+        CHECK(WindowFixture::text(control) == wide(c.caption));
+        CHECK(((style(control) & WS_TABSTOP) != 0) == (c.kind != form::Kind::Label));
+        if (c.kind == form::Kind::PushButton)
+            CHECK((style(control) & BS_TYPEMASK) == BS_PUSHBUTTON); // never the default button
+        if (c.kind == form::Kind::Label)
+            CHECK((style(control) & SS_NOPREFIX) != 0);
+    }
+    if (dpi == 96) {
+        const RECT add = placeInClient(f.add);
+        CHECK(add.left == 416);
+        CHECK(add.top == 72);
+        CHECK(add.right - add.left == 81);
+        CHECK(add.bottom - add.top == 25);
+    }
+    // The list box stands over the lower edge of "函数:", not under it.
+    for (HWND w = GetWindow(f.window->handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == f.window->control("Label2"))
+            FAIL("Label2 lies above the list box");
+        if (w == f.list)
+            break;
+    }
+}
+
+TEST_CASE("the list, the pad and the find box are the controls they must be")
+{
+    WindowFixture f(fixture);
+    const LONG_PTR list = style(f.list);
+    CHECK((list & LBS_SORT) != LBS_SORT);
+    CHECK((list & LBS_SORT & ~LBS_NOTIFY) == 0); // file order, never sorted
+    CHECK((list & LBS_NOINTEGRALHEIGHT) != 0);   // exactly as high as its place
+    CHECK((list & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) == 0);
+
+    const LONG_PTR pad = style(f.pad);
+    CHECK((pad & ES_MULTILINE) != 0);
+    CHECK((pad & WS_VSCROLL) != 0);
+    CHECK((pad & WS_HSCROLL) == 0);
+    CHECK((pad & ES_AUTOHSCROLL) == 0); // long lines wrap
+    CHECK((pad & ES_READONLY) == 0);
+    // Neither text box stops at the 32 767 characters an EDIT takes by default.
+    CHECK(SendMessageW(f.pad, EM_GETLIMITTEXT, 0, 0) > 0x7FFFFFF);
+    CHECK(SendMessageW(f.find, EM_GETLIMITTEXT, 0, 0) > 0x7FFFFFF);
+    CHECK((style(f.find) & ES_MULTILINE) == 0);
+}
+
+TEST_CASE("start state: every name listed in file order, none selected, focus in the find box")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    CHECK(GetFocus() == f.find);
+    CHECK(f.count() == 5);
+    CHECK(f.selectedRow() == LB_ERR);
+    const std::wstring expected[] = {L"GetTickCount", L"Sleep", L"", L"Beep", L"GetTickCount"};
+    for (int i = 0; i < 5; ++i)
+        CHECK(f.entry(i) == expected[i]);
+    CHECK(f.padText().empty());
+    CHECK(WindowFixture::text(f.find).empty());
+    CHECK(f.window->loadProblems().empty());
+}
+
+TEST_CASE("the catalogue beside the executable")
+{
+    std::wstring exe(32768, L'\0');
+    exe.resize(GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
+    const std::wstring expected = exe.substr(0, exe.find_last_of(L'\\')) + L"\\32bitapi.txt";
+    CHECK(frmQuorvel::catalogueFile() == expected);
+}
+
+TEST_CASE("a name too long to lay out is drawn cut with an ellipsis, and Add takes it whole")
+{
+    const std::wstring longName(5000, L'N');
+    const std::wstring line = L"FUNCTION long " + longName + L"(long a)";
+    WindowFixture f(toUtf8(line) + "\r\n" + fixture);
+    f.showAndActivate();
+    CHECK(f.entry(0) == std::wstring(form::ShownNameLimit, L'N') + L"\x2026");
+    f.type(L"nnn");
+    CHECK(f.selectedRow() == 0);
+    f.click(f.add);
+    CHECK(f.padText() == line);
+}
+
+TEST_CASE("Tab and Shift+Tab go through find box, list, pad, Add, Clear and Copy; Tab leaves the pad")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 6; ++i) {
+        f.key(VK_TAB);
+        visited.push_back(f.nameOf(GetFocus()));
+    }
+    CHECK(visited == std::vector<std::string>{"LstName", "TxtFunction", "CmdAppend", "cmdClear", "cmdCopy", "txtFind"});
+    visited.clear();
+    for (int i = 0; i < 6; ++i) {
+        f.key(VK_TAB, Shift);
+        visited.push_back(f.nameOf(GetFocus()));
+    }
+    CHECK(visited == std::vector<std::string>{"cmdCopy", "cmdClear", "CmdAppend", "TxtFunction", "LstName", "txtFind"});
+
+    f.focus(f.pad);
+    f.type(L"x");
+    f.key(VK_TAB);
+    CHECK(GetFocus() == f.add);
+    CHECK(f.padText() == L"x");
+}
+
+TEST_CASE("Enter and Esc press no button, and Esc never closes the window")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.select(3);
+    f.focus(f.pad);
+    f.type(L"kept");
+    setClipboardText(L"before");
+    // Add would grow the pad, Clear empty it and Copy change the clipboard.
+    for (const HWND control : {f.find, f.list, f.add, f.clear, f.copy}) {
+        INFO(f.nameOf(control));
+        f.focus(control);
+        f.key(VK_RETURN);
+        f.key(VK_ESCAPE);
+        CHECK(f.padText() == L"kept");
+        CHECK(clipboardText() == L"before");
+        CHECK(GetFocus() == control);
+    }
+    // Esc in the pad: a multi-line EDIT that a dialog manager has once asked for its
+    // keys (WM_GETDLGCODE with the message, as IsDialogMessage does) posts its parent
+    // WM_CLOSE on Esc. Asked so here, it must still not close the window.
+    f.focus(f.pad);
+    MSG escape{f.pad, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+    SendMessageW(f.pad, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape));
+    f.key(VK_ESCAPE);
+    CHECK(IsWindow(f.window->handle()));
+    CHECK(IsWindowVisible(f.window->handle()));
+    CHECK(f.padText() == L"kept");
+    CHECK(clipboardText() == L"before");
+}
+
+TEST_CASE("Alt+A, Alt+L and Alt+C press the buttons from anywhere without moving the focus")
+{
+    const char *const starts[] = {"txtFind", "LstName", "TxtFunction", "cmdClear"};
+    for (const char *start : starts) {
+        INFO(start);
+        WindowFixture f(fixture);
+        f.showAndActivate();
+        f.select(3);
+        const HWND focus = f.window->control(start);
+        f.focus(focus);
+        f.key('A', Alt);
+        CHECK(f.padText() == beep);
+        setClipboardText(L"before");
+        f.key('C', Alt);
+        CHECK(clipboardText() == beep);
+        f.key('L', Alt);
+        CHECK(f.padText().empty());
+        CHECK(GetFocus() == focus);
+        // Letting Alt go opened no menu: the next key still reaches the control.
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        REQUIRE(GetGUIThreadInfo(GetCurrentThreadId(), &thread));
+        CHECK((thread.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE)) == 0);
+        if (focus == f.find) {
+            f.type(L"q");
+            CHECK(WindowFixture::text(f.find) == L"q");
+        }
+    }
+}
+
+TEST_CASE("a plain letter, Shift or AltGr with the letter presses no button")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.select(3);
+    setClipboardText(L"before");
+    for (const HWND control : {f.add, f.clear, f.copy, f.list}) {
+        INFO(f.nameOf(control));
+        f.focus(control);
+        for (const WORD letter : {WORD('A'), WORD('L'), WORD('C')}) {
+            f.key(letter);
+            f.key(letter, Shift);
+            f.key(letter, Control | Alt);
+        }
+        CHECK(f.padText().empty());
+        CHECK(clipboardText() == L"before");
+    }
+    // Typed into the find box, the letters are text.
+    f.focus(f.find);
+    f.type(L"alc");
+    CHECK(WindowFixture::text(f.find) == L"alc");
+    CHECK(f.padText().empty());
+}
+
+TEST_CASE("Add, and Copy with CR LF read back from the clipboard")
+{
+    struct Row
+    {
+        const char *what;
+        std::wstring typed;
+        std::vector<int> rows;
+        std::wstring expected;
+    };
+    const Row rows[] = {
+        {"empty pad: the line alone", L"", {0}, getTick},
+        {"same entry twice", L"", {1, 1}, sleep + CRLF + CRLF + sleep},
+        {"two entries", L"", {3, 1}, beep + CRLF + CRLF + sleep},
+        {"pad of spaces is not empty", L"   ", {0}, L"   " + CRLF + CRLF + getTick},
+        {"pad of a line break is not empty", L"\n", {0}, CRLF + CRLF + CRLF + getTick},
+        {"hand-typed lines stay, with CR LF", L"abc\ndef", {1}, L"abc" + CRLF + L"def" + CRLF + CRLF + sleep},
+        {"whole line of an entry with an empty name", L"", {2}, unnamed},
+        {"duplicate name: each its own line", L"", {4}, getTick},
+        {"nothing selected: nothing added", L"x", {-1}, L"x"},
+    };
+    for (const Row &row : rows) {
+        INFO(row.what);
+        WindowFixture f(fixture);
+        f.showAndActivate();
+        f.focus(f.pad);
+        f.type(row.typed);
+        for (const int r : row.rows) {
+            f.select(r);
+            f.click(f.add);
+        }
+        f.click(f.copy);
+        CHECK(clipboardText() == row.expected);
+    }
+}
+
+TEST_CASE("Add appends at the end whatever the caret, and leaves the caret after it")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.focus(f.pad);
+    f.type(L"abc\ndef");
+    SendMessageW(f.pad, EM_SETSEL, 0, 2); // "ab" highlighted at the start
+    f.select(1);
+    f.click(f.add);
+    CHECK(f.padText() == L"abc" + CRLF + L"def" + CRLF + CRLF + sleep);
+    f.focus(f.pad);
+    f.type(L"x");
+    CHECK(f.padText() == L"abc" + CRLF + L"def" + CRLF + CRLF + sleep + L"x");
+}
+
+TEST_CASE("Add into a pad of more than 32 767 characters loses nothing")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    std::wstring large;
+    for (int i = 0; large.size() < 100000; ++i)
+        large += L"line " + std::to_wstring(i) + CRLF;
+    SetWindowTextW(f.pad, large.c_str());
+    REQUIRE(f.padText() == large);
+    f.select(0);
+    f.click(f.add);
+    f.click(f.add);
+    f.click(f.copy);
+    CHECK(clipboardText() == large + CRLF + CRLF + getTick + CRLF + CRLF + getTick);
+}
+
+TEST_CASE("Copy takes the whole pad whatever is highlighted, and leaves the pad as it was")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.focus(f.pad);
+    f.type(L"first\nsecond");
+    SendMessageW(f.pad, EM_SETSEL, 2, 4);
+    f.click(f.copy);
+    CHECK(clipboardText() == L"first" + CRLF + L"second");
+    DWORD from = 0, to = 0;
+    SendMessageW(f.pad, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    CHECK(from == 2);
+    CHECK(to == 4);
+    CHECK(f.padText() == L"first" + CRLF + L"second");
+}
+
+TEST_CASE("Copy of an empty pad puts the empty text on the clipboard")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    setClipboardText(L"before");
+    f.click(f.copy);
+    CHECK(clipboardText() == L"");
+}
+
+TEST_CASE("Clear empties the pad and touches nothing else")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.type(L"sl");
+    f.click(f.add);
+    setClipboardText(L"on the clipboard");
+    f.click(f.clear);
+    CHECK(f.padText().empty());
+    CHECK(f.selectedRow() == 1);
+    CHECK(WindowFixture::text(f.find) == L"sl");
+    CHECK(clipboardText() == L"on the clipboard");
+}
+
+TEST_CASE("typing in the find box selects the first name that begins with it")
+{
+    // Positions: 0 GetWindowTextW, 1 GetWindow, 2 beep, 3 Beep, 4 (empty), 5 " Spaced", 6 Sleep.
+    const std::string names = "FUNCTION long GetWindowTextW(ulong hWnd, ref string lpString, long nMaxCount) LIBRARY \"user32.dll\"\r\n"
+                              "FUNCTION ulong GetWindow(ulong hWnd, ulong uCmd) LIBRARY \"user32.dll\"\r\n"
+                              "FUNCTION boolean beep(ulong a, ulong b)\r\n"
+                              "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
+                              "FUNCTION long (long a)\r\n"
+                              "FUNCTION long  Spaced(long a)\r\n"
+                              "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n"
+                              "FUNCTION long \xC4\xB0stanbul()\r\n"; // İstanbul
+    struct Row
+    {
+        const char *what;
+        std::wstring typed;
+        int backspaces;
+        int selected;
+    };
+    const Row rows[] = {
+        {"one letter, other case", L"g", 0, 0},
+        {"earlier longer name beats later exact one", L"getwindow", 0, 0},
+        {"mixed case", L"GeTwInDoWt", 0, 0},
+        {"first of two spellings in file order", L"BEEP", 0, 2},
+        {"no match keeps the last match", L"beez", 0, 2},
+        {"nothing ever matched: nothing selected", L"zz", 0, LB_ERR},
+        {"leading space matches only a leading space", L" s", 0, 5},
+        {"SUBROUTINE name", L"sl", 0, 6},
+        {"deleting back to a match", L"slx", 1, 6},
+        {"all deleted: the empty text selects position 0", L"sl", 2, 0},
+        {"dotted capital I lowers to i whatever the user's locale", L"ist", 0, 7},
+    };
+    for (const Row &row : rows) {
+        INFO(row.what);
+        WindowFixture f(names);
+        f.showAndActivate();
+        f.type(row.typed);
+        for (int i = 0; i < row.backspaces; ++i)
+            f.key(VK_BACK);
+        CHECK(f.selectedRow() == row.selected);
+    }
+}
+
+TEST_CASE("the find box takes a paste of any length, and the match scrolls into view")
+{
+    std::string catalogue;
+    for (int i = 1; i <= 1500; ++i)
+        catalogue += "FUNCTION long F" + std::to_string(i) + "x()\r\n";
+    WindowFixture f(catalogue);
+    f.showAndActivate();
+    f.type(L"f1499");
+    CHECK(f.selectedRow() == 1498);
+    const LRESULT top = SendMessageW(f.list, LB_GETTOPINDEX, 0, 0);
+    RECT client{};
+    GetClientRect(f.list, &client);
+    const LRESULT rowHeight = SendMessageW(f.list, LB_GETITEMHEIGHT, 0, 0);
+    CHECK(top <= 1498);
+    CHECK(1498 < top + client.bottom / rowHeight + 1);
+
+    const std::wstring pasted(100000, L'x');
+    setClipboardText(pasted);
+    f.key('V', Control);
+    CHECK(WindowFixture::text(f.find) == L"f1499" + pasted);
+    CHECK(f.selectedRow() == 1498);
+}
+
+TEST_CASE("enlarging the window leaves the controls where they are")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    std::vector<RECT> before;
+    for (const form::Control &c : form::Controls)
+        before.push_back(placeInClient(f.window->control(c.name)));
+    SetWindowPos(f.window->handle(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    pump(f.window.get());
+    for (std::size_t i = 0; i < form::Controls.size(); ++i) {
+        INFO(form::Controls[i].name);
+        const RECT after = placeInClient(f.window->control(form::Controls[i].name));
+        CHECK(EqualRect(&after, &before[i]));
+    }
+}
+
+namespace {
+
+struct BoxWatch
+{
+    HWND owner;
+    std::wstring caption;
+    std::wstring text;
+    bool found = false;
+};
+
+// Runs beside the window's thread, which the message box holds in its own loop: reads
+// the box and presses its OK button.
+DWORD WINAPI watchForMessageBox(void *parameter)
+{
+    auto *watch = static_cast<BoxWatch *>(parameter);
+    for (int i = 0; i < 500 && !watch->found; ++i) {
+        for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box;
+             box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+            if (GetWindow(box, GW_OWNER) != watch->owner || !IsWindowVisible(box))
+                continue;
+            watch->caption = WindowFixture::text(box);
+            watch->text = WindowFixture::text(GetDlgItem(box, 0xFFFF));
+            watch->found = true;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            break;
+        }
+        Sleep(10);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_CASE("a problem with the catalogue is shown in a message box once the window is up")
+{
+    std::string lines1501;
+    for (int i = 1; i <= 1501; ++i)
+        lines1501 += "FUNCTION long F" + std::to_string(i) + "()\r\n";
+    struct Row
+    {
+        const char *what;
+        bool readable;
+        std::string catalogue;
+        int entries;
+        std::wstring mentions;
+    };
+    const Row rows[] = {
+        {"missing file", false, "", 0, L"无法读取"},
+        {"1501 lines", true, lines1501, 1500, L"只载入了前 1500 行"},
+    };
+    for (const Row &row : rows) {
+        INFO(row.what);
+        TemporaryFolder folder;
+        const std::wstring path = row.readable ? folder.write(L"big.txt", row.catalogue) : folder.path() + L"\\absent.txt";
+        WindowFixture f("");
+        f.open(path);
+        CHECK(f.window->loadProblems().find(reinterpret_cast<const char16_t *>(row.mentions.c_str())) != std::u16string::npos);
+        BoxWatch watch{f.window->handle(), {}, {}};
+        pump(f.window.get());
+        CHECK(!watch.found); // not before the window is up
+
+        const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
+        REQUIRE(thread);
+        f.window->show();
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+            pump(f.window.get(), 0);
+        CloseHandle(thread);
+        REQUIRE(watch.found);
+        CHECK(watch.caption == L"Quorvel For PowerBuilder");
+        CHECK(watch.text.find(row.mentions) != std::wstring::npos);
+        CHECK(watch.text.find(path) != std::wstring::npos);
+        CHECK(f.count() == row.entries);
+        pump(f.window.get());
+        CHECK(IsWindowVisible(f.window->handle()));
+    }
+}
