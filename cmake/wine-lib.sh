@@ -13,7 +13,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_template_dir() {
     local version
     version=$(WINEDEBUG=-all wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' '_')
-    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-2}"
+    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-3}"
 }
 
 # Makes the template prefix unless it is there; parallel callers wait for the first.
@@ -26,7 +26,7 @@ wine_make_template() {
         [ -f "$template/.quorvel-ready" ] && exit 0
         rm -rf "$template.new"
         mkdir -p "$template.new"
-        WINEPREFIX="$template.new" LC_ALL=$QUORVEL_WINE_LOCALE wine wineboot -i >/dev/null 2>&1 || exit 1
+        WINEPREFIX="$template.new" wine_run wineboot -i >/dev/null 2>&1 || exit 1
         # Wine draws the frames itself: with no window manager on the X server, a window
         # left to one waits two seconds for it on every hide and destroy.
         WINEPREFIX="$template.new" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
@@ -61,9 +61,36 @@ wine_leave_prefix() {
     return 0
 }
 
+# Wine reads Unix paths in the charset of its locale: without the locale on the host, a
+# folder named in Chinese cannot be opened. A host that lacks it gets it compiled once per
+# machine into a folder of its own (Debian package locales), named to Wine by LOCPATH.
+wine_locale_path() {
+    local name=${QUORVEL_WINE_LOCALE%%.*}.utf8
+    if locale -a 2>/dev/null | grep -qix "$name"; then
+        return 0
+    fi
+    local dir="${TMPDIR:-/tmp}/quorvel-locale-$(id -u)"
+    if [ ! -f "$dir/$QUORVEL_WINE_LOCALE/LC_CTYPE" ]; then
+        (
+            flock 9
+            [ -f "$dir/$QUORVEL_WINE_LOCALE/LC_CTYPE" ] && exit 0
+            mkdir -p "$dir"
+            localedef -i "${QUORVEL_WINE_LOCALE%%.*}" -f UTF-8 "$dir/$QUORVEL_WINE_LOCALE.new" >/dev/null 2>&1 &&
+                mv "$dir/$QUORVEL_WINE_LOCALE.new" "$dir/$QUORVEL_WINE_LOCALE"
+        ) 9>"$dir.lock" || { echo "wine-lib: could not compile the locale $QUORVEL_WINE_LOCALE" >&2; return 1; }
+    fi
+    echo "$dir"
+}
+
 # Runs a Windows program in the prefix, in the Chinese locale.
 wine_run() {
-    LC_ALL=$QUORVEL_WINE_LOCALE wine "$@"
+    local path
+    path=$(wine_locale_path) || return 1
+    if [ -n "$path" ]; then
+        LOCPATH=$path LC_ALL=$QUORVEL_WINE_LOCALE wine "$@"
+    else
+        LC_ALL=$QUORVEL_WINE_LOCALE wine "$@"
+    fi
 }
 
 # Sets the desktop's DPI in the current prefix (before the program starts).

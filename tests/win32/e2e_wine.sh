@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Drives the real program under Wine in a real X server by keyboard and reads the
+# clipboard back through X. Wine hands the clipboard's CR LF to X as LF, so this run
+# compares LF; the window test in the process reads CR LF with GetClipboardData.
+# The program lies in a folder named in Chinese and is started from another folder
+# with a catalogue of its own: it must read the one beside the executable.
+# Usage: e2e_wine.sh <quorvel.exe> <catalogue fixture>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../x11lib.sh"
+. "$here/../../cmake/wine-lib.sh"
+
+fixture=$2
+app="$work/程序 文件夹"
+mkdir "$app" "$work/elsewhere"
+cp "$1" "$app/quorvel.exe"
+cp "$fixture" "$app/32bitapi.txt"
+printf 'FUNCTION long SleepNotMine() LIBRARY "x.dll"\r\n' >"$work/elsewhere/32bitapi.txt"
+
+# The X server first: the first wine process binds the prefix to it.
+start_xvfb
+wine_enter_prefix "$work/prefix"
+trap 'wine_leave_prefix; cleanup' EXIT
+run_quorvel() { cd "$work/elsewhere" && wine_run "$app/quorvel.exe"; }
+start_program run_quorvel
+LF=$'\n'
+
+# Find by the first letters, add, find another, add, copy.
+xdotool type --delay 20 'sle'
+xdotool key alt+a
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 'BEE'
+xdotool key alt+a alt+c
+expect_clipboard "$(line_of 4 "$fixture")$LF$LF$(line_of 2 "$fixture")" "two declarations added"
+
+# Tab twice reaches the pad; Tab there goes on to Add instead of typing a tab.
+xdotool key Tab Tab
+xdotool type --delay 20 'x'
+xdotool key Tab space
+xdotool key alt+c
+expect_clipboard "$(line_of 4 "$fixture")$LF$LF$(line_of 2 "$fixture")x$LF$LF$(line_of 2 "$fixture")" \
+    "typed into the pad, then Tab and Add"
+
+# Esc in the pad closes nothing; Clear, then Copy hands over the empty pad.
+xdotool key shift+Tab Escape
+xdotool key alt+l alt+c
+expect_clipboard "" "cleared pad"
+xdotool search --name '^Quorvel For PowerBuilder$' >/dev/null || fail "the window closed"
+echo "PASS: the program found, added, cleared and copied as a user drives it"
