@@ -21,6 +21,9 @@ ctest --preset dev -j"$jobs"
 echo "== Benchmarks, one short run each (bench/run.sh gives the real figures)"
 bench/run.sh --quick --build-dir build/dev
 
+echo "== The Windows build, tested under Wine"
+scripts/test-windows.sh
+
 echo "== Release artefacts in dist/, with their checksums"
 scripts/release.sh
 (cd dist && sha256sum --check --quiet SHA256SUMS)

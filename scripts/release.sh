@@ -18,13 +18,13 @@ cmake --build --preset release -j"$jobs"
 cp build/release/quorvel_*.deb dist/
 
 if [ "${1:-}" != --no-windows ] && cmake --list-presets | grep -q '"windows-x86_64"'; then
-    ensure_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686
+    ensure_packages ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 python3
     for arch in x86_64 i686; do
         echo "== Windows zip, $arch"
         cmake --preset "windows-$arch" >/dev/null
         cmake --build --preset "windows-$arch" -j"$jobs"
         (cd "build/windows-$arch" && cpack -G ZIP >/dev/null)
-        cp "build/windows-$arch"/quorvel-*-windows-*.zip dist/
+        cp "build/windows-$arch"/packages/quorvel-*-windows-*.zip dist/
     done
 fi
 
