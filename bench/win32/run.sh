@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The Windows build's start-up and memory under Wine, beside its floor, and the size of
+# quorvel.exe against its target.
+#
+#   bench/win32/run.sh                 builds the windows-x86_64 preset, 12 pairs (about 20 s)
+#   bench/win32/run.sh --quick         one pair, to prove it still works (a few seconds)
+#   bench/win32/run.sh --build-dir D   use the Windows build in D instead of the preset's
+#   bench/win32/run.sh --pairs N       N pairs instead of 12: each start varies by some 10 %
+#                                      under Wine, so a ratio finer than a few hundredths
+#                                      takes a hundred pairs or so
+#
+# Every start happens in one Wine prefix with one wineserver, from bench/win32/startup_probe.exe
+# inside it (see there for what it measures and why from inside). Wine's own start of a process
+# is most of each figure; both sides pay it, so the ratio is the figure to read.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/ensure-packages.sh
+ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb
+
+pairs=12
+build=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --quick) pairs=1 ;;
+        --pairs) pairs=$2; shift ;;
+        --build-dir) build=$2; shift ;;
+        *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+if [ -z "$build" ]; then
+    build=build/windows-x86_64
+    cmake --preset windows-x86_64 >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target quorvel bare_window startup_probe >/dev/null
+program=$build/window/win32/quorvel.exe
+
+. cmake/wine-lib.sh
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-bench-win32.XXXXXX")
+xvfb_pid=""
+in_prefix=0
+cleanup() {
+    [ "$in_prefix" = 1 ] && wine_leave_prefix
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# The X server first: the first wine process binds the prefix to it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+wine_enter_prefix "$work/prefix"
+in_prefix=1
+
+# The program with a 1500-line catalogue: the shipped one, filled up with renamed copies;
+# and once more with an empty one, to show what the catalogue itself costs.
+mkdir "$work/full" "$work/empty"
+cp "$program" "$work/full/quorvel.exe"
+cp "$program" "$work/empty/quorvel.exe"
+shipped=$(grep -c '' 32bitapi.txt)
+{ cat 32bitapi.txt; head -n $((shipped < 1500 ? 1500 - shipped : 0)) 32bitapi.txt | sed 's/(/Copy(/'; } \
+    >"$work/full/32bitapi.txt"
+: >"$work/empty/32bitapi.txt"
+# Wine's drive Z: is the host's root.
+windows_path() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+
+echo "== Start-up under Wine on Xvfb: CreateProcessW to the window shown, and peak working set"
+wine_run "$(windows_path "$build/bench/win32/startup_probe.exe")" "$pairs" \
+    "$(windows_path "$work/full/quorvel.exe")" \
+    "$(windows_path "$build/bench/win32/bare_window.exe")" \
+    "$(windows_path "$work/empty/quorvel.exe")" >"$work/runs" 2>"$work/probe.log" || true
+[ "$(grep -c '' "$work/runs")" = "$pairs" ] || { echo "the probe failed:" >&2; cat "$work/probe.log" >&2; exit 1; }
+
+awk '
+    function median(a, n,   i, j, t) {
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j-1] > a[j]; j--) { t = a[j]; a[j] = a[j-1]; a[j-1] = t }
+        return n % 2 ? a[(n+1)/2] : (a[n/2] + a[n/2+1]) / 2
+    }
+    { n++; qt[n] = $1; qm[n] = $2; bt[n] = $3; bm[n] = $4; et[n] = $5; em[n] = $6
+      rt[n] = $1 / $3; rm[n] = $2 / $4
+      printf "  pair %2d: quorvel %6.1f ms %7d KiB   floor %6.1f ms %7d KiB   ratio t %.2f m %.2f   empty catalogue %6.1f ms %7d KiB\n",
+             n, $1, $2, $3, $4, rt[n], rm[n], $5, $6 }
+    END {
+        printf "median: quorvel %.1f ms %d KiB, floor %.1f ms %d KiB, quorvel with an empty catalogue %.1f ms %d KiB\n",
+               median(qt, n), median(qm, n), median(bt, n), median(bm, n), median(et, n), median(em, n)
+        printf "start-up ratio, time:   %.2f x the floor (median of %d pairs; target <= 1.10)\n", median(rt, n), n
+        printf "start-up ratio, memory: %.2f x the floor (median of %d pairs; target <= 1.10)\n", median(rm, n), n
+    }' "$work/runs"
+
+echo "== Size of quorvel.exe (static, stripped; target <= 300 KB, 300 000 bytes)"
+size_line() {
+    awk -v what="$1" -v b="$(stat -c %s "$2")" -v verdict="$3" 'BEGIN {
+        printf "  %-6s %7d bytes (%.1f KiB)%s\n", what, b, b / 1024,
+               verdict ? (b <= 300000 ? ", within the target" : ", OVER the target") : "" }'
+}
+size_line x86_64 "$program" 1
+# The 32-bit build has no Wine here to run in; its size is given when it has been configured.
+if [ -f build/windows-i686/build.ninja ]; then
+    if cmake --build build/windows-i686 -j"$(nproc)" --target quorvel >"$work/i686.log" 2>&1; then
+        size_line i686 build/windows-i686/window/win32/quorvel.exe 0
+    else
+        echo "  i686   build/windows-i686 does not build: $(tail -n 3 "$work/i686.log")"
+    fi
+fi
