@@ -164,8 +164,9 @@ frmQuorvel::frmQuorvel(const catalogue::NativePath &filename)
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!m_window)
         return;
+    m_dpi = dpiOf(m_window);
     createControls();
-    layOut(dpiOf(m_window));
+    applyFont(m_dpi);
     Form_Load(filename);
 }
 
@@ -237,7 +238,11 @@ void frmQuorvel::createControls()
             break;
         }
         const std::wstring caption = wstring(c->caption);
-        const HWND window = CreateWindowExW(extendedStyle, windowClass, caption.c_str(), style, 0, 0, 0, 0, m_window,
+        // Made in its place at once: moving every control afterwards costs a millisecond
+        // of start-up under Wine for nothing.
+        const HWND window = CreateWindowExW(extendedStyle, windowClass, caption.c_str(), style,
+                                            form::pixels(c->left, m_dpi), form::pixels(c->top, m_dpi),
+                                            form::pixels(c->width, m_dpi), form::pixels(c->height, m_dpi), m_window,
                                             reinterpret_cast<HMENU>(INT_PTR(FirstControlId + int(indexOf(*c)))), instance,
                                             nullptr);
         m_controls[indexOf(*c)] = window;
@@ -268,8 +273,10 @@ void frmQuorvel::applyFont(int dpi)
     const HFONT font = createWindowFont(dpi);
     if (!font)
         return;
+    // Redrawn only when it shows: before that, the first paint draws in the new font anyway.
+    const BOOL redraw = IsWindowVisible(m_window);
     for (const HWND c : m_controls)
-        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     if (m_font)
         DeleteObject(m_font);
     m_font = font;
