@@ -17,3 +17,6 @@ for arch in x86_64 i686; do
     # Each test under Wine has its own X server and prefix, so they run side by side.
     ctest --preset "windows-$arch" -j"$jobs"
 done
+
+echo "== Windows benchmarks, one short run (bench/win32/run.sh gives the real figures)"
+bench/win32/run.sh --quick --build-dir build/windows-x86_64
