@@ -329,6 +329,15 @@ TEST_CASE("paths that hold no readable file")
     fs::permissions(locked, fs::perms::none);
     if (::access(locked.c_str(), R_OK) != 0)
         rows.push_back({"no read permission", locked, OpenProblem::System});
+#else
+    // The device names Windows keeps in every folder, and a named pipe that a server
+    // holds open: none is a file on a disk, so none is read.
+    rows.push_back({"the null device", L"NUL", OpenProblem::CharacterDevice});
+    rows.push_back({"the null device in the catalogue's folder", folder.path() / L"NUL", OpenProblem::CharacterDevice});
+    const wchar_t pipeName[] = L"\\\\.\\pipe\\quorvel-test-catalogue";
+    const HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    REQUIRE(pipe != INVALID_HANDLE_VALUE);
+    rows.push_back({"a named pipe with nobody writing", pipeName, OpenProblem::Fifo});
 #endif
     for (const Row &row : rows) {
         INFO(std::string(row.what));
@@ -342,6 +351,8 @@ TEST_CASE("paths that hold no readable file")
 #ifndef _WIN32
     if (sock >= 0)
         ::close(sock);
+#else
+    CloseHandle(pipe);
 #endif
 }
 
