@@ -34,6 +34,18 @@ std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_v
 
 } // namespace
 
+catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, const catalogue::NativePath &filename)
+{
+    if (filename.empty()) {
+        catalogue::DeclarationLines file;
+        file.stop = catalogue::DeclarationLines::Stop::Failed;
+        file.problem = catalogue::OpenProblem::System;
+        file.reason = u"系统没有告知程序所在的文件夹";
+        return file;
+    }
+    return catalogue::readDeclarationLines(platform, filename, catalogue::DeclarationTable::SlotCount);
+}
+
 std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file)
 {
     using Stop = catalogue::DeclarationLines::Stop;

@@ -80,6 +80,10 @@ constexpr std::u16string_view addSeparator(bool padIsEmpty)
 /// for the search and for Add. Laying out a line of megabytes would stall the list.
 constexpr std::size_t ShownNameLimit = 1024;
 
+/// Reads the catalogue at filename, at most one line for each slot of the table; an
+/// empty filename (the system did not say where the program is) reads nothing and says so.
+catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, const catalogue::NativePath &filename);
+
 /// The warning for a file that was not read whole, or the empty text when it was.
 /// path is the file as the user would type it.
 std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file);

@@ -193,15 +193,7 @@ void frmQuorvel::Form_Load(const catalogue::NativePath &filename)
 void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
 {
     const QString shownPath = QFile::decodeName(QByteArray::fromStdString(filename));
-    catalogue::DeclarationLines file;
-    if (filename.empty()) {
-        file.stop = catalogue::DeclarationLines::Stop::Failed;
-        file.problem = catalogue::OpenProblem::System;
-        file.reason = u"系统没有告知程序所在的文件夹";
-    } else {
-        file = catalogue::readDeclarationLines(catalogue::systemPlatform(), filename,
-                                               catalogue::DeclarationTable::SlotCount);
-    }
+    catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), filename);
 
     std::vector<std::u16string_view> names;
     names.reserve(file.lines.size());
