@@ -59,17 +59,4 @@ for i in $(seq "$pairs"); do
     echo "$q $b $e"
 done >"$work/runs"
 
-awk '
-    function median(a, n,   i, j, t) {
-        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j-1] > a[j]; j--) { t = a[j]; a[j] = a[j-1]; a[j-1] = t }
-        return n % 2 ? a[(n+1)/2] : (a[n/2] + a[n/2+1]) / 2
-    }
-    { n++; qt[n] = $1; qm[n] = $2; bt[n] = $3; bm[n] = $4; et[n] = $5; em[n] = $6
-      rt[n] = $1 / $3; rm[n] = $2 / $4
-      printf "  run %2d: quorvel %6.1f ms %7d KiB   floor %6.1f ms %7d KiB   empty catalogue %6.1f ms %7d KiB\n", n, $1, $2, $3, $4, $5, $6 }
-    END {
-        printf "median: quorvel %.1f ms %d KiB, floor %.1f ms %d KiB, quorvel with an empty catalogue %.1f ms %d KiB\n",
-               median(qt, n), median(qm, n), median(bt, n), median(bm, n), median(et, n), median(em, n)
-        printf "start-up ratio, time:   %.2f x the floor (median of %d pairs)\n", median(rt, n), n
-        printf "start-up ratio, memory: %.2f x the floor (median of %d pairs)\n", median(rm, n), n
-    }' "$work/runs"
+awk -f bench/pairs.awk "$work/runs"
