@@ -39,6 +39,23 @@ wine_make_template() {
     ) 9>"$template.lock" || { echo "wine-lib: could not make the Wine prefix $template" >&2; return 1; }
 }
 
+# Starts a private Xvfb at 96 DPI with its log in folder $1, exports its DISPLAY and
+# leaves its process id in xvfb_pid. It must come before the first wine process, which
+# binds the prefix to the X server it finds.
+wine_start_xvfb() {
+    exec 3>"$1/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$1/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$1/display" ] || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
+    export DISPLAY=":$(head -n1 "$1/display")"
+}
+
 # Clones the template into $1 (which must not exist), makes it the prefix of this shell
 # and starts its wineserver, which stays until wine_leave_prefix.
 wine_enter_prefix() {

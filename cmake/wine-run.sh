@@ -24,16 +24,7 @@ trap 'exit 143' TERM INT HUP
 
 # The X server comes before the first wine process, which binds the prefix to it.
 if [ "${QUORVEL_WINE_DISPLAY:-}" != inherit ]; then
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for ((i = 0; i < 100; i++)); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$work/display" ] || { echo "wine-run: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$work/display")"
+    wine_start_xvfb "$work" || exit 1
 fi
 
 wine_enter_prefix "$work/prefix" || exit 1
