@@ -80,6 +80,18 @@ constexpr std::u16string_view addSeparator(bool padIsEmpty)
 /// for the search and for Add. Laying out a line of megabytes would stall the list.
 constexpr std::size_t ShownNameLimit = 1024;
 
+/// How much of a name the list draws: all of it up to ShownNameLimit, else the limit
+/// less half a character; a name drawn cut is followed by ShownNameEllipsis.
+constexpr std::size_t shownNameLength(std::u16string_view name)
+{
+    if (name.size() <= ShownNameLimit)
+        return name.size();
+    const char16_t last = name[ShownNameLimit - 1];
+    return last >= 0xD800 && last < 0xDC00 ? ShownNameLimit - 1 : ShownNameLimit;
+}
+
+constexpr char16_t ShownNameEllipsis = u'\u2026';
+
 /// Reads the catalogue at filename, at most one line for each slot of the table; an
 /// empty filename (the system did not say where the program is) reads nothing and says so.
 catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, const catalogue::NativePath &filename);

@@ -105,3 +105,29 @@ TEST_CASE("a program that does not know its own folder reads nothing and says wh
     CHECK(file.lines.empty());
     CHECK(form::loadWarning(u"", file) == u"无法读取声明文件 “”：系统没有告知程序所在的文件夹。函数列表为空。");
 }
+
+TEST_CASE("how much of a name the list draws")
+{
+    const std::size_t limit = form::ShownNameLimit;
+    const std::u16string letters(limit + 5, u'a');
+    // A pair of surrogates (U+1F600) whose first half is the last unit within the limit.
+    std::u16string straddling(limit - 1, u'a');
+    straddling += u"\U0001F600b";
+    struct Row
+    {
+        const char *what;
+        std::u16string_view name;
+        std::size_t shown;
+    };
+    const Row rows[] = {
+        {"empty", u"", 0},
+        {"short", u"GetTickCount", 12},
+        {"exactly the limit", std::u16string_view(letters).substr(0, limit), limit},
+        {"one over the limit", std::u16string_view(letters).substr(0, limit + 1), limit},
+        {"a character across the cut is left out whole", straddling, limit - 1},
+    };
+    for (const Row &row : rows) {
+        INFO(std::string(row.what));
+        CHECK(form::shownNameLength(row.name) == row.shown);
+    }
+}

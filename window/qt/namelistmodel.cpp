@@ -19,12 +19,9 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
     const std::u16string_view name = entry(index.row());
-    if (name.size() <= form::ShownNameLimit)
-        return QStringView(name.data(), qsizetype(name.size())).toString();
-    qsizetype cut = qsizetype(form::ShownNameLimit);
-    if (QChar::isHighSurrogate(name[std::size_t(cut) - 1]))
-        --cut; // never half a character
-    QString shown = QStringView(name.data(), cut).toString();
-    shown.append(QChar(0x2026));
+    const std::size_t cut = form::shownNameLength(name);
+    QString shown = QStringView(name.data(), qsizetype(cut)).toString();
+    if (cut < name.size())
+        shown.append(QChar(form::ShownNameEllipsis));
     return shown;
 }

@@ -521,12 +521,10 @@ void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
     std::wstring shown;
     for (const std::u16string_view name : m_names) {
         // A name of megabytes is drawn cut; the entry stays whole for the search and Add.
-        std::size_t cut = std::min(name.size(), form::ShownNameLimit);
-        if (cut < name.size() && name[cut - 1] >= 0xD800 && name[cut - 1] < 0xDC00)
-            --cut; // never half a character
+        const std::size_t cut = form::shownNameLength(name);
         shown.assign(wide(name), cut);
         if (cut < name.size())
-            shown += L'\x2026';
+            shown += wchar_t(form::ShownNameEllipsis);
         SendMessageW(LstName, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     }
     SendMessageW(LstName, WM_SETREDRAW, TRUE, 0);
