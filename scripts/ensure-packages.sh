@@ -13,6 +13,14 @@ ensure_packages() {
             # Either CJK font renders the captions; install one only when neither is there.
             cjk-font)
                 is_installed fonts-noto-cjk || is_installed fonts-wqy-microhei || missing+=(fonts-wqy-microhei) ;;
+            # Wine for 64-bit programs, with what Debian only recommends for it but its X
+            # driver loads: its own fonts and the X extensions' libraries.
+            wine-x11)
+                local part
+                for part in wine wine64 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 libxfixes3 \
+                    libxinerama1 libxcomposite1 libxxf86vm1; do
+                    is_installed "$part" || missing+=("$part")
+                done ;;
             *)
                 is_installed "$pkg" || missing+=("$pkg") ;;
         esac
