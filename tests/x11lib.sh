@@ -15,9 +15,13 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Polls a command for up to 10 s.
-wait_for() {
-    local i
-    for ((i = 0; i < 100; i++)); do
+wait_for() { wait_for_tenths 100 "$@"; }
+
+# Polls a command for up to $1 tenths of a second.
+wait_for_tenths() {
+    local i tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
         if "$@"; then return 0; fi
         sleep 0.1
     done
@@ -37,8 +41,12 @@ start_xvfb() {
 start_program() {
     "$1" >"$work/app.log" 2>&1 &
     pids+=($!)
-    find_window() { window=$(xdotool search --name '^Quorvel For PowerBuilder$' 2>/dev/null | head -n1) && [ -n "$window" ]; }
-    wait_for find_window || fail "the window did not appear: $(cat "$work/app.log")"
+    # Only a window that is mapped can take the focus: Wine names its X window before.
+    find_window() {
+        window=$(xdotool search --onlyvisible --name '^Quorvel For PowerBuilder$' 2>/dev/null | head -n1) && [ -n "$window" ]
+    }
+    # A first start in a fresh Wine prefix on a busy machine may take seconds.
+    wait_for_tenths 300 find_window || fail "the window did not appear: $(cat "$work/app.log"; ps -o pid,stat,etime,args -C wine,wine64,wineserver,quorvel.exe 2>&1)"
     xdotool windowfocus --sync "$window"
 }
 
