@@ -18,8 +18,7 @@ struct Detected
 // A byte-order mark decides. Without one, a file that is UTF-16 shows it by its zero
 // bytes: the high byte of every ASCII character stands at the same parity, and a
 // declaration is mostly ASCII, so at least every other unit has one. A UTF-8 or GB18030
-// file has no zero bytes at all, or
-// (binary junk) has them at both parities.
+// file has no zero bytes at all, or (binary junk) has them at both parities.
 Detected detect(std::string_view bytes)
 {
     const auto starts = [bytes](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
@@ -43,6 +42,14 @@ Detected detect(std::string_view bytes)
     if (units > 0 && evenZeros * 2 >= units && oddZeros * 16 <= evenZeros)
         return {Encoding::Utf16BE, 0};
     return {Encoding::PerLine, 0};
+}
+
+// The UTF-16 unit of the two bytes at p, in either byte order.
+char16_t utf16Unit(const char *p, bool bigEndian)
+{
+    const auto b0 = static_cast<unsigned char>(p[0]);
+    const auto b1 = static_cast<unsigned char>(p[1]);
+    return bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
 }
 
 // Appends the UTF-8 in bytes to out; returns false at the first sequence that is not
@@ -136,11 +143,8 @@ std::u16string decodeLine(const Platform &platform, Encoding encoding, std::stri
     case Encoding::Utf16BE: {
         const bool big = encoding == Encoding::Utf16BE;
         text.reserve(bytes.size() / 2 + 1);
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const auto b0 = static_cast<unsigned char>(bytes[i]);
-            const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-            text.push_back(big ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0));
-        }
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            text.push_back(utf16Unit(&bytes[i], big));
         // The half unit that ends a truncated file is shown, not dropped.
         if (bytes.size() % 2 != 0)
             text.push_back(u'\uFFFD');
@@ -200,11 +204,7 @@ DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file,
     const std::size_t unit = detected.encoding == Encoding::Utf16LE || detected.encoding == Encoding::Utf16BE ? 2 : 1;
     const bool big = detected.encoding == Encoding::Utf16BE;
     const auto unitAt = [&](std::size_t i) -> char16_t {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (unit == 1)
-            return b0;
-        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-        return big ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
+        return unit == 1 ? char16_t(static_cast<unsigned char>(bytes[i])) : utf16Unit(&bytes[i], big);
     };
 
     // Lines are found in code units of the encoding before anything is decoded. A CR or
