@@ -2,10 +2,12 @@
 // search over what was loaded with find texts the fuzzer chooses.
 #include <catalogue/declarationfile.h>
 #include <catalogue/declarationtable.h>
-#include <catalogue/namerule.h>
 #include <catalogue/namesearch.h>
+#include <window/form.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include "caserule.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,19 +69,6 @@ std::u16string findText(FuzzedDataProvider &in)
     return units;
 }
 
-// The search's rule in words: cut, split into code points, lower each, compare.
-std::vector<char32_t> lowered(std::u16string_view text)
-{
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        out.push_back(platform.toLower(c));
-    }
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -108,11 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the window's load does: slot k + 1 and list entry k from line k + 1.
     catalogue::DeclarationTable table;
-    std::vector<std::u16string_view> names;
-    for (int n = 1; n <= int(loaded.lines.size()); ++n) {
-        table.setSlot(n, loaded.lines[std::size_t(n - 1)]);
-        names.push_back(catalogue::declaredName(table.slot(n)));
-    }
+    const std::vector<std::u16string_view> names = form::fillTable(table, std::vector<std::u16string>(loaded.lines));
     for (int k = 0; k < int(names.size()); ++k) {
         const std::u16string &line = table.slot(k + 1);
         const std::u16string_view name = names[std::size_t(k)];
@@ -130,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         int expected = -1;
         for (int i = 0; i < int(names.size()) && expected < 0; ++i) {
             const std::u16string_view name = names[std::size_t(i)];
-            if (name.size() >= find.size() && lowered(name.substr(0, find.size())) == lowered(find))
+            if (beginsWithByTheRule(name, find, platform.toLower))
                 expected = i;
         }
         require(found == expected, "the walk did not return the first entry that begins with the find text");

@@ -1,6 +1,6 @@
 #include "form.h"
 
-#include <catalogue/declarationtable.h>
+#include <catalogue/namerule.h>
 
 namespace form {
 
@@ -44,6 +44,19 @@ catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, c
         return file;
     }
     return catalogue::readDeclarationLines(platform, filename, catalogue::DeclarationTable::SlotCount);
+}
+
+std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines)
+{
+    std::vector<std::u16string_view> names;
+    names.reserve(lines.size());
+    int n = 1;
+    for (std::u16string &line : lines) {
+        table.setSlot(n, std::move(line));
+        names.push_back(catalogue::declaredName(table.slot(n)));
+        ++n;
+    }
+    return names;
 }
 
 std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file)

@@ -5,10 +5,12 @@
 // toolkit; the Qt and Win32 front ends each build their window from this.
 
 #include <catalogue/declarationfile.h>
+#include <catalogue/declarationtable.h>
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace form {
 
@@ -57,6 +59,18 @@ constexpr std::array<Control, 9> Controls{{
     {"cmdCopy", Kind::PushButton, u"复制(&C)", 6240, 3240, 1215, 375, 8, Command::Copy},
 }};
 
+/// A control's place in the client area, in pixels.
+struct PixelRect
+{
+    int left, top, width, height;
+};
+
+/// Where control c stands at dpi dots per inch.
+constexpr PixelRect pixelPlace(const Control &c, int dpi = 96)
+{
+    return {pixels(c.left, dpi), pixels(c.top, dpi), pixels(c.width, dpi), pixels(c.height, dpi)};
+}
+
 /// The control named name; every name used by a front end is in the table.
 constexpr const Control &control(std::string_view name)
 {
@@ -95,6 +109,10 @@ constexpr char16_t ShownNameEllipsis = u'\u2026';
 /// Reads the catalogue at filename, at most one line for each slot of the table; an
 /// empty filename (the system did not say where the program is) reads nothing and says so.
 catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, const catalogue::NativePath &filename);
+
+/// Stores line k of lines (at most one for each slot) in slot k + 1 of table and returns the names the list shows:
+/// entry k names slot k + 1, as a view into the table's own text.
+std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines);
 
 /// The warning for a file that was not read whole, or the empty text when it was.
 /// path is the file as the user would type it.

@@ -1,3 +1,4 @@
+#include "caserule.h"
 #include "testtext.h"
 
 #include <catalogue/namesearch.h>
@@ -39,24 +40,9 @@ bool beginsWith(std::u16string_view entry, std::u16string_view find)
     return catalogue::beginsWithIgnoringCase(entry, find, lower);
 }
 
-// The rule as written out in words: cut the entry to the find text's length, split both
-// into code points (a surrogate without its partner stands for itself), lower-case each
-// code point, compare.
-std::vector<char32_t> loweredCodePoints(std::u16string_view text)
-{
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        out.push_back(lower(c));
-    }
-    return out;
-}
-
 bool literalRule(std::u16string_view entry, std::u16string_view find)
 {
-    return entry.size() >= find.size() && loweredCodePoints(entry.substr(0, find.size())) == loweredCodePoints(find);
+    return beginsWithByTheRule(entry, find, lower);
 }
 
 std::u16string fromCodePoint(char32_t c)

@@ -4,7 +4,6 @@
 #include "platform_qt.h"
 
 #include <catalogue/declarationfile.h>
-#include <catalogue/namerule.h>
 #include <catalogue/namesearch.h>
 #include <window/form.h>
 
@@ -47,7 +46,8 @@ std::u16string_view view(const QString &text)
 // Qt's logical pixels are 96 to the inch whatever the screen, so the twips convert at 96.
 QRect place(const form::Control &c)
 {
-    return QRect(form::pixels(c.left), form::pixels(c.top), form::pixels(c.width), form::pixels(c.height));
+    const form::PixelRect p = form::pixelPlace(c);
+    return QRect(p.left, p.top, p.width, p.height);
 }
 
 } // namespace
@@ -195,15 +195,7 @@ void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
     const QString shownPath = QFile::decodeName(QByteArray::fromStdString(filename));
     catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), filename);
 
-    std::vector<std::u16string_view> names;
-    names.reserve(file.lines.size());
-    int n = 1;
-    for (std::u16string &line : file.lines) {
-        apiDecl.setSlot(n, std::move(line));
-        names.push_back(catalogue::declaredName(apiDecl.slot(n)));
-        ++n;
-    }
-    LstNameEntries->setEntries(std::move(names));
+    LstNameEntries->setEntries(form::fillTable(apiDecl, std::move(file.lines)));
 
     const std::u16string warning = form::loadWarning(view(shownPath), file);
     if (!warning.empty())

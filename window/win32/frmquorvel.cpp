@@ -2,7 +2,6 @@
 #include "platform_win32.h"
 
 #include <catalogue/declarationfile.h>
-#include <catalogue/namerule.h>
 #include <catalogue/namesearch.h>
 
 #include <commctrl.h>
@@ -240,9 +239,9 @@ void frmQuorvel::createControls()
         const std::wstring caption = wstring(c->caption);
         // Made in its place at once: moving every control afterwards costs a millisecond
         // of start-up under Wine for nothing.
-        const HWND window = CreateWindowExW(extendedStyle, windowClass, caption.c_str(), style,
-                                            form::pixels(c->left, m_dpi), form::pixels(c->top, m_dpi),
-                                            form::pixels(c->width, m_dpi), form::pixels(c->height, m_dpi), m_window,
+        const form::PixelRect place = form::pixelPlace(*c, m_dpi);
+        const HWND window = CreateWindowExW(extendedStyle, windowClass, caption.c_str(), style, place.left, place.top,
+                                            place.width, place.height, m_window,
                                             reinterpret_cast<HMENU>(INT_PTR(FirstControlId + int(indexOf(*c)))), instance,
                                             nullptr);
         m_controls[indexOf(*c)] = window;
@@ -262,8 +261,9 @@ void frmQuorvel::layOut(int dpi)
 {
     m_dpi = dpi;
     for (const form::Control &c : form::Controls) {
-        SetWindowPos(m_controls[indexOf(c)], nullptr, form::pixels(c.left, dpi), form::pixels(c.top, dpi),
-                     form::pixels(c.width, dpi), form::pixels(c.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        const form::PixelRect place = form::pixelPlace(c, dpi);
+        SetWindowPos(m_controls[indexOf(c)], nullptr, place.left, place.top, place.width, place.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     applyFont(dpi);
 }
@@ -504,16 +504,10 @@ void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
 {
     catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), filename);
 
-    m_names.clear();
-    m_names.reserve(file.lines.size());
+    m_names = form::fillTable(apiDecl, std::move(file.lines));
     std::size_t characters = 0;
-    int n = 1;
-    for (std::u16string &line : file.lines) {
-        apiDecl.setSlot(n, std::move(line));
-        m_names.push_back(catalogue::declaredName(apiDecl.slot(n)));
-        characters += std::min(m_names.back().size(), form::ShownNameLimit) + 2;
-        ++n;
-    }
+    for (const std::u16string_view name : m_names)
+        characters += std::min(name.size(), form::ShownNameLimit) + 2;
 
     SendMessageW(LstName, WM_SETREDRAW, FALSE, 0);
     SendMessageW(LstName, LB_RESETCONTENT, 0, 0);
