@@ -56,6 +56,15 @@ wine_start_xvfb() {
     export DISPLAY=":$(head -n1 "$1/display")"
 }
 
+# Ends the Xvfb that wine_start_xvfb started, if it did.
+wine_stop_xvfb() {
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    return 0
+}
+
 # Clones the template into $1 (which must not exist), makes it the prefix of this shell
 # and starts its wineserver, which stays until wine_leave_prefix.
 wine_enter_prefix() {

@@ -8,15 +8,11 @@ set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/wine-lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine-run.XXXXXX")
-xvfb_pid=
 program_pid=
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     wine_leave_prefix
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    wine_stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

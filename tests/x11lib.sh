@@ -73,3 +73,25 @@ expect_program_reads() {
     xdotool key alt+a alt+c
     expect_clipboard "$(line_of "$number" "$2")" "$1 reading $2"
 }
+
+# What a user does first in both end-to-end runs, from the find box of a fresh window:
+# find by the first letters, Add, find another, Add, Copy; then Tab twice to the pad,
+# type, and Tab on to Add and press it. $1 is the catalogue, $2 the line break the
+# clipboard shows.
+drive_find_add_and_tab() {
+    local fixture=$1 eol=$2
+    xdotool type --delay 20 'sle'
+    xdotool key alt+a
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 20 'BEE'
+    xdotool key alt+a alt+c
+    expect_clipboard "$(line_of 4 "$fixture")$eol$eol$(line_of 2 "$fixture")" "two declarations added"
+
+    # Tab twice reaches the pad; Tab there goes on to Add instead of typing a tab.
+    xdotool key Tab Tab
+    xdotool type --delay 20 'x'
+    xdotool key Tab space
+    xdotool key alt+c
+    expect_clipboard "$(line_of 4 "$fixture")$eol$eol$(line_of 2 "$fixture")x$eol$eol$(line_of 2 "$fixture")" \
+        "typed into the pad, then Tab and Add"
+}

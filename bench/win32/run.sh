@@ -37,14 +37,10 @@ program=$build/window/win32/quorvel.exe
 
 . cmake/wine-lib.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-bench-win32.XXXXXX")
-xvfb_pid=""
 in_prefix=0
 cleanup() {
     [ "$in_prefix" = 1 ] && wine_leave_prefix
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    wine_stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

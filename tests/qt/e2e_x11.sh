@@ -11,21 +11,7 @@ cp "$1" "$work/app/quorvel"
 cp "$fixture" "$work/app/32bitapi.txt"
 start_program "$work/app/quorvel"
 
-# Find by the first letters, add, find another, add, copy.
-xdotool type --delay 20 'sle'
-xdotool key alt+a
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 'BEE'
-xdotool key alt+a alt+c
-expect_clipboard "$(line_of 4 "$fixture")$CRLF$CRLF$(line_of 2 "$fixture")" "two declarations added"
-
-# Tab twice reaches the pad; Tab there goes on to Add instead of typing a tab.
-xdotool key Tab Tab
-xdotool type --delay 20 'x'
-xdotool key Tab space
-xdotool key alt+c
-expect_clipboard "$(line_of 4 "$fixture")$CRLF$CRLF$(line_of 2 "$fixture")x$CRLF$CRLF$(line_of 2 "$fixture")" \
-    "typed into the pad, then Tab and Add"
+drive_find_add_and_tab "$fixture" "$CRLF"
 
 # Clear, then Copy hands over the empty pad.
 xdotool key alt+l alt+c

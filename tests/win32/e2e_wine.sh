@@ -23,23 +23,8 @@ wine_enter_prefix "$work/prefix"
 trap 'wine_leave_prefix; cleanup' EXIT
 run_quorvel() { cd "$work/elsewhere" && wine_run "$app/quorvel.exe"; }
 start_program run_quorvel
-LF=$'\n'
 
-# Find by the first letters, add, find another, add, copy.
-xdotool type --delay 20 'sle'
-xdotool key alt+a
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 'BEE'
-xdotool key alt+a alt+c
-expect_clipboard "$(line_of 4 "$fixture")$LF$LF$(line_of 2 "$fixture")" "two declarations added"
-
-# Tab twice reaches the pad; Tab there goes on to Add instead of typing a tab.
-xdotool key Tab Tab
-xdotool type --delay 20 'x'
-xdotool key Tab space
-xdotool key alt+c
-expect_clipboard "$(line_of 4 "$fixture")$LF$LF$(line_of 2 "$fixture")x$LF$LF$(line_of 2 "$fixture")" \
-    "typed into the pad, then Tab and Add"
+drive_find_add_and_tab "$fixture" $'\n'
 
 # Esc in the pad closes nothing; Clear, then Copy hands over the empty pad.
 xdotool key shift+Tab Escape
