@@ -1,3 +1,4 @@
+#include "temporaryfolder.h"
 #include "testtext.h"
 
 #include <catalogue/declarationfile.h>
@@ -81,38 +82,6 @@ std::string bytesOf(const char *text, std::size_t size)
 {
     return std::string(text, size);
 }
-
-// A folder of its own for the files a test writes, removed at the end.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        const fs::path base = fs::temp_directory_path();
-        for (unsigned n = 0;; ++n) {
-            m_path = base / ("quorvel-core-" + std::to_string(n) + "-" + std::to_string(std::rand()));
-            std::error_code ec;
-            if (fs::create_directory(m_path, ec))
-                break;
-        }
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    fs::path write(const std::string &name, const std::string &bytes) const
-    {
-        const fs::path file = m_path / name;
-        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return file;
-    }
-    const fs::path &path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 DeclarationLines readPath(const fs::path &path, int maxLines = 1500)
 {

@@ -552,7 +552,7 @@ TEST_CASE("a problem with the catalogue is shown in a message box once the windo
     for (const Row &row : rows) {
         INFO(row.what);
         TemporaryFolder folder;
-        const std::wstring path = row.readable ? folder.write(L"big.txt", row.catalogue) : folder.path() + L"\\absent.txt";
+        const std::wstring path = (row.readable ? folder.write("big.txt", row.catalogue) : folder.path() / "absent.txt").native();
         WindowFixture f("");
         f.open(path);
         CHECK(f.window->loadProblems().find(reinterpret_cast<const char16_t *>(row.mentions.c_str())) != std::u16string::npos);

@@ -6,6 +6,8 @@
 
 #include <window/win32/frmquorvel.h>
 
+#include "temporaryfolder.h"
+
 #include <doctest/doctest.h>
 
 #include <memory>
@@ -35,50 +37,6 @@ inline std::string toUtf8(const std::wstring &text)
         WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), int(out.size()), nullptr, nullptr)));
     return out;
 }
-
-// A folder of its own under the user's temporary folder, removed with what it holds.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        wchar_t base[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, base);
-        for (unsigned n = GetTickCount() ^ GetCurrentProcessId();; ++n) {
-            m_path = std::wstring(base) + L"quorvel-test-" + std::to_wstring(n);
-            if (CreateDirectoryW(m_path.c_str(), nullptr))
-                break;
-            REQUIRE(GetLastError() == ERROR_ALREADY_EXISTS);
-        }
-    }
-    ~TemporaryFolder()
-    {
-        for (const std::wstring &file : m_files)
-            DeleteFileW(file.c_str());
-        RemoveDirectoryW(m_path.c_str());
-    }
-    TemporaryFolder(const TemporaryFolder &) = delete;
-    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
-
-    const std::wstring &path() const { return m_path; }
-
-    std::wstring write(const std::wstring &name, const std::string &bytes)
-    {
-        const std::wstring file = m_path + L"\\" + name;
-        const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        REQUIRE(handle != INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        const BOOL ok = WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-        CloseHandle(handle);
-        REQUIRE((ok && written == bytes.size()));
-        m_files.push_back(file);
-        return file;
-    }
-
-private:
-    std::wstring m_path;
-    std::vector<std::wstring> m_files;
-};
 
 // Takes every message waiting and handles it as the program's loop does, until none has
 // come for a moment (input from SendInput arrives through the server, not at once).
@@ -137,7 +95,7 @@ struct WindowFixture
 {
     explicit WindowFixture(const std::string &catalogue)
     {
-        path = folder.write(L"32bitapi.txt", catalogue);
+        path = folder.write("32bitapi.txt", catalogue).native();
         open(path);
     }
 
