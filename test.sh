@@ -28,7 +28,7 @@ echo "== Release artefacts in dist/, with their checksums"
 scripts/release.sh
 (cd dist && sha256sum --check --quiet SHA256SUMS)
 
-echo "== The Debian package: lintian, installed with apt-get, used, removed"
+echo "== The Debian package: lintian, installed, used and removed in a throwaway root (yours stays)"
 tests/packaging/deb_test.sh dist/quorvel_*_amd64.deb
 
 echo "== Test suite under AddressSanitizer, LeakSanitizer and UBSan"
