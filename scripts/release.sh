@@ -12,7 +12,12 @@ rm -rf dist
 mkdir dist
 
 echo "== Debian package"
-cmake --preset release -DQUORVEL_BUILD_TESTS=OFF >/dev/null
+# Debian's hardening, as lintian checks it: fortified C library calls and immediate
+# binding (bindnow), with the rest of dpkg-buildflags' defaults.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake --preset release -DQUORVEL_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build --preset release -j"$jobs"
 (cd build/release && cpack -G DEB >/dev/null)
 cp build/release/quorvel_*.deb dist/
