@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make qt6-base-dev dpkg-dev file
+ensure_packages cmake g++ make python3 qt6-base-dev dpkg-dev file
 
 jobs=$(nproc)
 rm -rf dist
@@ -23,7 +23,7 @@ cmake --build --preset release -j"$jobs"
 cp build/release/quorvel_*.deb dist/
 
 if [ "${1:-}" != --no-windows ] && cmake --list-presets | grep -q '"windows-x86_64"'; then
-    ensure_packages ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 python3
+    ensure_packages ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686
     for arch in x86_64 i686; do
         echo "== Windows zip, $arch"
         cmake --preset "windows-$arch" >/dev/null
