@@ -18,7 +18,7 @@ cmake --preset dev "$warnings_as_errors"
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
-echo "== Benchmarks, one short run each (bench/run.sh gives the real figures)"
+echo "== Benchmarks, a smoke run on the debug build (bench/run.sh gives the real figures)"
 bench/run.sh --quick --build-dir build/dev
 
 echo "== The Windows build, tested under Wine"
