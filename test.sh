@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
+ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
     binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 desktop-file-utils appstream clang libxcb1-dev \
     lintian dpkg-dev file
 # libFuzzer's runtime comes in a package named after clang's major version (14 on Debian 12).
@@ -18,7 +18,7 @@ cmake --preset dev "$warnings_as_errors"
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
-echo "== Benchmarks, one short run each (bench/run.sh gives the real figures)"
+echo "== Benchmarks, a smoke run on the debug build (bench/run.sh gives the real figures)"
 bench/run.sh --quick --build-dir build/dev
 
 echo "== The Windows build, tested under Wine"
@@ -28,7 +28,7 @@ echo "== Release artefacts in dist/, with their checksums"
 scripts/release.sh
 (cd dist && sha256sum --check --quiet SHA256SUMS)
 
-echo "== The Debian package: lintian, installed with apt-get, used, removed"
+echo "== The Debian package: lintian, installed, used and removed in a throwaway root (yours stays)"
 tests/packaging/deb_test.sh dist/quorvel_*_amd64.deb
 
 echo "== Test suite under AddressSanitizer, LeakSanitizer and UBSan"

@@ -23,6 +23,17 @@ if [ -z "$build" ]; then
     cmake --build --preset release -j"$(nproc)" --target quorvel bare_window startup_probe bench_window >/dev/null
 fi
 pairs=$([ "$quick" = 1 ] && echo 1 || echo 12)
+# A quick run proves that the benchmarks still work; it is no measurement, least of all on
+# a debug build, so it says so before its figures and again after its ratios.
+smoke_note() {
+    [ "$quick" = 1 ] || return 0
+    local type
+    type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+    echo "-- Smoke run (--quick): one short run of each, on the ${type:-unknown} build in $build." \
+        "Its figures and ratios are not the measurement; bench/run.sh without --quick gives the" \
+        "real figures (release build, 12 pairs)."
+}
+smoke_note
 
 echo "== Keystroke and load (offscreen, in one process)"
 "$build/bench/bench_window" $([ "$quick" = 1 ] && echo --quick) 2>/dev/null
@@ -60,3 +71,4 @@ for i in $(seq "$pairs"); do
 done >"$work/runs"
 
 awk -f bench/pairs.awk "$work/runs"
+smoke_note

@@ -12,5 +12,10 @@ if(PROJECT_VERSION_MINOR LESS 10)
 else()
     set(QUORVEL_DISPLAY_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 endif()
+# The copyright line, as LICENSE states it, for the Windows version record.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE QUORVEL_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+if(NOT QUORVEL_COPYRIGHT)
+    message(FATAL_ERROR "LICENSE has no line beginning with \"Copyright \"")
+endif()
 # The day the release is made, for the AppStream release entry and the Debian changelog.
 set(QUORVEL_RELEASE_DATE "2026-12-22")

@@ -1,23 +1,17 @@
 # The Windows build's resources, install layout and zips, from packaging/CMakeLists.txt.
-# A cross build has no Qt, so the .ico comes from a small Python script, made when the
-# build is configured (and again whenever a picture or the script changes).
+# The .ico is made when the build is configured (and again whenever a picture or the
+# script changes), so that the resource compiler finds it from the first build on.
 #
 #   cpack --config <build>/CPackConfig.cmake   ->  quorvel-1.00-windows-x86_64.zip
 #                                                  (quorvel-1.00-windows-x86.zip from i686)
 
-find_program(QUORVEL_PYTHON3 NAMES python3 REQUIRED)
-set(QUORVEL_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
-set(QUORVEL_ICO ${QUORVEL_ICON_DIR}/quorvel.ico)
-set(xpm_16 ${PROJECT_SOURCE_DIR}/window/icons/quorvel-16.xpm)
-set(xpm_32 ${PROJECT_SOURCE_DIR}/window/icons/quorvel-32.xpm)
 file(MAKE_DIRECTORY ${QUORVEL_ICON_DIR})
-execute_process(COMMAND ${QUORVEL_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/make_ico.py ${QUORVEL_ICO} ${xpm_16} ${xpm_32}
+execute_process(COMMAND ${QUORVEL_PYTHON3} ${make_icons} ${QUORVEL_ICON_DIR} ${QUORVEL_PICTURES}
                 RESULT_VARIABLE ico_result)
 if(NOT ico_result EQUAL 0)
-    message(FATAL_ERROR "make_ico.py could not make ${QUORVEL_ICO} from the window's pictures")
+    message(FATAL_ERROR "make_icons.py could not make ${QUORVEL_ICO} from the program's pictures")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_CURRENT_SOURCE_DIR}/make_ico.py ${xpm_16} ${xpm_32})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${make_icons} ${QUORVEL_PICTURES})
 
 # The icon and the version record go into the executable; the window tests take them too.
 configure_file(quorvel.rc.in ${CMAKE_CURRENT_BINARY_DIR}/quorvel.rc @ONLY)

@@ -5,20 +5,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make qt6-base-dev dpkg-dev file
+ensure_packages cmake g++ make python3 qt6-base-dev dpkg-dev file
 
 jobs=$(nproc)
 rm -rf dist
 mkdir dist
 
 echo "== Debian package"
-cmake --preset release -DQUORVEL_BUILD_TESTS=OFF >/dev/null
+# Debian's hardening, as lintian checks it: fortified C library calls and immediate
+# binding (bindnow), with the rest of dpkg-buildflags' defaults.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake --preset release -DQUORVEL_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build --preset release -j"$jobs"
 (cd build/release && cpack -G DEB >/dev/null)
 cp build/release/quorvel_*.deb dist/
 
 if [ "${1:-}" != --no-windows ] && cmake --list-presets | grep -q '"windows-x86_64"'; then
-    ensure_packages ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 python3
+    ensure_packages ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686
     for arch in x86_64 i686; do
         echo "== Windows zip, $arch"
         cmake --preset "windows-$arch" >/dev/null

@@ -28,6 +28,15 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+# One pair proves that the benchmark still works; under Wine a single start varies by some
+# 10 %, so its ratios are no measurement, and it says so before and after them.
+smoke_note() {
+    [ "$pairs" = 1 ] || return 0
+    echo "-- Smoke run: one pair of start-ups, which varies by some 10 % under Wine. Its ratios are" \
+        "not the measurement; bench/win32/run.sh without --quick gives the real figures" \
+        "(12 pairs; --pairs 100 settles the second decimal)."
+}
+smoke_note
 if [ -z "$build" ]; then
     build=build/windows-x86_64
     cmake --preset windows-x86_64 >/dev/null
@@ -70,6 +79,7 @@ wine_run "$(windows_path "$build/bench/win32/startup_probe.exe")" "$pairs" \
 [ "$(grep -c '' "$work/runs")" = "$pairs" ] || { echo "the probe failed:" >&2; cat "$work/probe.log" >&2; exit 1; }
 
 awk -f bench/pairs.awk "$work/runs"
+smoke_note
 
 echo "== Size of quorvel.exe (static, stripped; target <= 300 KB, 300 000 bytes)"
 size_line() {

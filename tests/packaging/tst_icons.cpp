@@ -1,5 +1,5 @@
-// The icons made at build time are the window's own pictures: the .ico in 16 colours
-// with both sizes, and the theme PNGs.
+// The icons made at build time are the program's own pictures, each size as drawn: the
+// .ico in 16 colours with all three sizes, and the theme PNGs.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -12,10 +12,17 @@ QString iconDir()
     return qEnvironmentVariable("QUORVEL_ICON_DIR");
 }
 
+constexpr int sizes[] = {16, 32, 48};
+
+// The picture drawn for this size, from the list the build makes the icons of.
 QImage picture(int size)
 {
-    return QImage(qEnvironmentVariable("QUORVEL_XPM_DIR") + QStringLiteral("/quorvel-%1.xpm").arg(size), "XPM")
-        .convertToFormat(QImage::Format_ARGB32);
+    const QString name = QStringLiteral("/quorvel-%1.xpm").arg(size);
+    for (const QString &path : qEnvironmentVariable("QUORVEL_PICTURES").split(QLatin1Char(':'))) {
+        if (path.endsWith(name))
+            return QImage(path, "XPM").convertToFormat(QImage::Format_ARGB32);
+    }
+    return {};
 }
 
 // Equal where either is opaque; the colour of a transparent pixel does not matter.
@@ -51,33 +58,32 @@ void tst_Icons::ico()
     QFile file(iconDir() + QStringLiteral("/quorvel.ico"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    // ICONDIR: an icon with two pictures, each entry 16 colours at 4 bits a pixel.
-    QCOMPARE(bytes.left(6), QByteArray("\0\0\1\0\2\0", 6));
-    for (int i = 0; i < 2; ++i) {
+    // ICONDIR: an icon with three pictures, each entry 16 colours at 4 bits a pixel.
+    QCOMPARE(bytes.left(6), QByteArray("\0\0\1\0\3\0", 6));
+    for (int i = 0; i < 3; ++i) {
         const QByteArray entry = bytes.mid(6 + 16 * i, 16);
-        QCOMPARE(int(uchar(entry[0])), i == 0 ? 16 : 32);
+        QCOMPARE(int(uchar(entry[0])), sizes[i]);
         QCOMPARE(int(uchar(entry[2])), 16);
         QCOMPARE(int(uchar(entry[6])), 4);
     }
 
     file.seek(0);
     QImageReader reader(&file, "ico");
-    QCOMPARE(reader.imageCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const int size = i == 0 ? 16 : 32;
+    QCOMPARE(reader.imageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
         QVERIFY(reader.jumpToImage(i));
         const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-        QVERIFY(samePixels(image, picture(size)));
+        QVERIFY(!picture(sizes[i]).isNull());
+        QVERIFY(samePixels(image, picture(sizes[i])));
     }
 }
 
 void tst_Icons::themePngs_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("16") << 16;
-    QTest::newRow("32") << 32;
-    QTest::newRow("48") << 48;
+    for (int size : sizes)
+        QTest::newRow(qPrintable(QString::number(size))) << size;
 }
 
 void tst_Icons::themePngs()
@@ -85,8 +91,9 @@ void tst_Icons::themePngs()
     QFETCH(int, size);
     const QImage png(iconDir() + QStringLiteral("/quorvel-%1.png").arg(size));
     QCOMPARE(png.size(), QSize(size, size));
-    if (size != 48)
-        QVERIFY(samePixels(png.convertToFormat(QImage::Format_ARGB32), picture(size)));
+    // Drawn for its size, not another size scaled.
+    QVERIFY(!picture(size).isNull());
+    QVERIFY(samePixels(png.convertToFormat(QImage::Format_ARGB32), picture(size)));
 }
 
 QTEST_GUILESS_MAIN(tst_Icons)

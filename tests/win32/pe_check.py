@@ -12,6 +12,7 @@ at a time, and each copy must fail the check meant to catch its fault: a check t
 cannot fail proves nothing. Runs on the host with Debian's python3-pefile.
 """
 import argparse
+import os
 import re
 import struct
 import sys
@@ -32,9 +33,10 @@ TOOLCHAIN_RUNTIME = re.compile(r"^(libstdc\+\+|libgcc|libwinpthread|libssp|libat
 LANGUAGE = 0x0804  # Chinese (PRC), the language of the program's users
 CODE_PAGE = 1200  # the strings of the version record are UTF-16
 ICON_GROUP = "IDI_ICON1"  # the name the window loads its icon by
-ICON_SIZES = (16, 32)
+ICON_SIZES = (16, 32, 48)
 ICON_BITS = 4  # the 16 colours of the standard Windows palette, with a transparency mask
 COMMON_CONTROLS_TOKEN = "6595b64144ccf1df"
+LICENSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 TYPE_NAMES = {RT_ICON: "RT_ICON", RT_GROUP_ICON: "RT_GROUP_ICON", RT_VERSION: "RT_VERSION",
@@ -235,7 +237,15 @@ def check_version_strings(exe, options):
         need(value is not None, f"block {block} has no {name}")
         need(value == options.display_version.encode(),
              f"{name} is {value.decode('utf-8', 'replace')!r}, not {options.display_version!r}")
-    return f"block {block}: FileVersion and ProductVersion {options.display_version!r}"
+    # Explorer's Details tab shows it; it must say what LICENSE says.
+    with open(LICENSE, encoding="utf-8") as source:
+        copyright = next((line.strip() for line in source if line.startswith("Copyright ")), None)
+    need(copyright, f"{LICENSE} has no copyright line")
+    value = strings.get(b"LegalCopyright")
+    need(value is not None, f"block {block} has no LegalCopyright")
+    need(value == copyright.encode(), f"LegalCopyright is {value.decode('utf-8', 'replace')!r}, not {copyright!r}")
+    return (f"block {block}: FileVersion and ProductVersion {options.display_version!r}, "
+            f"LegalCopyright {copyright!r}")
 
 
 @check("version translation")
@@ -428,6 +438,18 @@ def display_version(exe, data, options):
                              bytes(data)))
     need(len(found) == 1, "FileVersion is not there once in the version record")
     patch(data, found[0].end() - 2, "9".encode("utf-16-le"))
+
+
+@damage("version strings", "no LegalCopyright")
+def no_copyright(exe, data, options):
+    replace_once(data, "LegalCopyright\0".encode("utf-16-le"), "LegalCopyrigh_\0".encode("utf-16-le"),
+                 "the version record")
+
+
+@damage("version strings", "LegalCopyright of another holder")
+def other_copyright(exe, data, options):
+    replace_once(data, "Quorvel authors".encode("utf-16-le"), "Quorvel author_".encode("utf-16-le"),
+                 "the version record")
 
 
 @damage("version translation", "Translation to US English")
