@@ -25,7 +25,7 @@ fi
 pairs=$([ "$quick" = 1 ] && echo 1 || echo 12)
 
 echo "== Keystroke and load (offscreen, in one process)"
-"$build/bench/bench_window" $([ "$quick" = 1 ] && echo --quick) 2>/dev/null
+"$build/bench/qt/bench_window" $([ "$quick" = 1 ] && echo --quick) 2>/dev/null
 
 echo "== Start-up under Xvfb: exec to window mapped, and peak resident memory"
 work=$(mktemp -d)
@@ -46,14 +46,14 @@ cp "$build/quorvel" "$work/empty/"
 shipped=$(grep -c '' 32bitapi.txt)
 { cat 32bitapi.txt; head -n $((1500 - shipped)) 32bitapi.txt | sed 's/(/Copy(/'; } >"$work/full/32bitapi.txt"
 : >"$work/empty/32bitapi.txt"
-probe="$build/bench/startup_probe"
+probe="$build/bench/qt/startup_probe"
 
 # Pairs alternate which program starts first; each ratio is taken within its pair.
 for i in $(seq "$pairs"); do
     if [ $((i % 2)) = 1 ]; then
-        q=$("$probe" "$work/full/quorvel" 2>/dev/null); b=$("$probe" "$build/bench/bare_window" 2>/dev/null)
+        q=$("$probe" "$work/full/quorvel" 2>/dev/null); b=$("$probe" "$build/bench/qt/bare_window" 2>/dev/null)
     else
-        b=$("$probe" "$build/bench/bare_window" 2>/dev/null); q=$("$probe" "$work/full/quorvel" 2>/dev/null)
+        b=$("$probe" "$build/bench/qt/bare_window" 2>/dev/null); q=$("$probe" "$work/full/quorvel" 2>/dev/null)
     fi
     e=$("$probe" "$work/empty/quorvel" 2>/dev/null)
     echo "$q $b $e"

@@ -1,8 +1,4 @@
 #include "frmquorvel.h"
-#include "platform_win32.h"
-
-#include <catalogue/declarationfile.h>
-#include <catalogue/namesearch.h>
 
 #include <commctrl.h>
 
@@ -133,7 +129,7 @@ frmQuorvel::frmQuorvel()
 {
 }
 
-frmQuorvel::frmQuorvel(const catalogue::NativePath &filename)
+frmQuorvel::frmQuorvel(const platform::NativePath &filename)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
@@ -179,12 +175,9 @@ frmQuorvel::~frmQuorvel()
         DeleteObject(m_font);
 }
 
-catalogue::NativePath frmQuorvel::catalogueFile()
+platform::NativePath frmQuorvel::catalogueFile()
 {
-    const catalogue::NativePath directory = executableDirectory();
-    if (directory.empty())
-        return {};
-    return directory + L"\\" + wstring(form::CatalogueFileName);
+    return form::Behaviour::catalogueFile();
 }
 
 HWND frmQuorvel::control(std::string_view name) const
@@ -313,11 +306,9 @@ void frmQuorvel::show(int showCommand)
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
     SetFocus(txtFind);
-    if (!m_shown) {
-        m_shown = true;
-        if (!m_loadProblems.empty())
-            PostMessageW(m_window, ShowLoadProblems, 0, 0);
-    }
+    // The message stands in front of the window it concerns, so it waits for the window.
+    if (m_behaviour.windowShown())
+        PostMessageW(m_window, ShowLoadProblems, 0, 0);
 }
 
 int frmQuorvel::run()
@@ -495,25 +486,24 @@ void frmQuorvel::runCommand(int controlIndex)
     }
 }
 
-void frmQuorvel::Form_Load(const catalogue::NativePath &filename)
+void frmQuorvel::Form_Load(const platform::NativePath &filename)
 {
     apiLoad(filename);
 }
 
-void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
+void frmQuorvel::apiLoad(const platform::NativePath &filename)
 {
-    catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), filename);
-
-    m_names = form::fillTable(apiDecl, std::move(file.lines));
+    m_behaviour.apiLoad(filename);
+    const std::vector<std::u16string_view> &names = m_behaviour.names();
     std::size_t characters = 0;
-    for (const std::u16string_view name : m_names)
+    for (const std::u16string_view name : names)
         characters += std::min(name.size(), form::ShownNameLimit) + 2;
 
     SendMessageW(LstName, WM_SETREDRAW, FALSE, 0);
     SendMessageW(LstName, LB_RESETCONTENT, 0, 0);
-    SendMessageW(LstName, LB_INITSTORAGE, m_names.size(), LPARAM(characters * sizeof(wchar_t)));
+    SendMessageW(LstName, LB_INITSTORAGE, names.size(), LPARAM(characters * sizeof(wchar_t)));
     std::wstring shown;
-    for (const std::u16string_view name : m_names) {
+    for (const std::u16string_view name : names) {
         // A name of megabytes is drawn cut; the entry stays whole for the search and Add.
         const std::size_t cut = form::shownNameLength(name);
         shown.assign(wide(name), cut);
@@ -524,19 +514,14 @@ void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
     SendMessageW(LstName, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(LstName, nullptr, TRUE);
 
-    const std::u16string warning = form::loadWarning(view(filename), file);
-    if (!warning.empty()) {
-        if (!m_loadProblems.empty())
-            m_loadProblems += u'\n';
-        m_loadProblems += warning;
-        OutputDebugStringW(wide(warning));
-    }
+    if (!m_behaviour.loadProblems().empty())
+        OutputDebugStringW(wstring(m_behaviour.loadProblems()).c_str());
 }
 
 void frmQuorvel::showLoadProblems()
 {
     // Modal to this window alone: it stands in front of the window it concerns.
-    const std::wstring text = wstring(m_loadProblems);
+    const std::wstring text = wstring(m_behaviour.loadProblems());
     const std::wstring caption = wstring(form::Caption);
     MessageBoxW(m_window, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
@@ -547,9 +532,7 @@ void frmQuorvel::txtFind_Change()
     m_findText.resize(std::size_t(length) + 1);
     const int got = GetWindowTextW(txtFind, m_findText.data(), length + 1);
     m_findText.resize(std::size_t(std::max(got, 0)));
-    const int row = catalogue::firstEntryBeginningWith(
-        int(m_names.size()), [this](int i) { return m_names[std::size_t(i)]; }, view(m_findText),
-        catalogue::systemPlatform().toLower);
+    const int row = m_behaviour.find(view(m_findText));
     if (row < 0)
         return;
     // Selecting also scrolls the entry into view.
@@ -564,35 +547,36 @@ int frmQuorvel::selectedPosition() const
 
 void frmQuorvel::CmdAppend_Click()
 {
-    const int k = selectedPosition();
-    if (k < 0 || k >= int(m_names.size()))
-        return; // nothing selected, so nothing to add
-    const std::u16string &declaration = apiDecl.slot(k + 1);
+    const int end = GetWindowTextLengthW(TxtFunction);
+    const std::optional<std::u16string> added = m_behaviour.add(selectedPosition(), end == 0);
+    if (!added)
+        return;
     // Appended at the end rather than the whole pad set anew: the text comes out the
     // same, and an Add costs what it adds, not what the pad already holds.
-    const int end = GetWindowTextLengthW(TxtFunction);
-    const std::wstring added = wstring(form::addSeparator(end == 0)) + wstring(declaration);
     SendMessageW(TxtFunction, EM_SETSEL, WPARAM(end), LPARAM(end));
-    SendMessageW(TxtFunction, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    SendMessageW(TxtFunction, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wstring(*added).c_str()));
     // The caret stays after the declaration just added, and that declaration in view.
     SendMessageW(TxtFunction, EM_SCROLLCARET, 0, 0);
 }
 
 void frmQuorvel::cmdClear_Click()
 {
-    SetWindowTextW(TxtFunction, L"");
+    SetWindowTextW(TxtFunction, wstring(form::Behaviour::cleared()).c_str());
 }
 
 void frmQuorvel::cmdCopy_Click()
 {
     // The pad keeps CR LF line breaks itself, as the PowerBuilder editor wants them.
     const int length = GetWindowTextLengthW(TxtFunction);
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (std::size_t(length) + 1) * sizeof(wchar_t));
+    std::wstring pad(std::size_t(length) + 1, L'\0');
+    pad.resize(std::size_t(std::max(GetWindowTextW(TxtFunction, pad.data(), length + 1), 0)));
+    const std::u16string_view copied = form::Behaviour::copied(view(pad));
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (copied.size() + 1) * sizeof(wchar_t));
     if (!memory)
         return;
     auto *text = static_cast<wchar_t *>(GlobalLock(memory));
-    const int got = GetWindowTextW(TxtFunction, text, length + 1);
-    text[std::max(got, 0)] = L'\0';
+    std::copy(copied.begin(), copied.end(), text);
+    text[copied.size()] = L'\0';
     GlobalUnlock(memory);
 
     // Another program may hold the clipboard for a moment.

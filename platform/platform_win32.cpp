@@ -1,7 +1,7 @@
-// What the catalogue needs of Windows: files opened with CreateFileW and refused unless
+// What the program needs of Windows: files opened with CreateFileW and refused unless
 // they are files on a disk, GB18030 through the system's code page, and the system's
 // own lower-case mapping, the same whatever locale the user has chosen.
-#include "platform_win32.h"
+#include "platform.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -12,9 +12,11 @@
 
 namespace {
 
-using catalogue::InputFile;
-using catalogue::OpenProblem;
-using catalogue::OpenResult;
+using platform::InputFile;
+using platform::OpenProblem;
+using platform::OpenResult;
+
+std::u16string systemMessage(unsigned long error);
 
 std::u16string fromWide(const wchar_t *text, std::size_t length)
 {
@@ -54,7 +56,7 @@ private:
     DWORD m_error = 0;
 };
 
-OpenResult openFile(const catalogue::NativePath &path)
+OpenResult openFile(const platform::NativePath &path)
 {
     OpenResult result;
     // FILE_FLAG_BACKUP_SEMANTICS lets a directory open too, so that it can be named as
@@ -141,8 +143,6 @@ char32_t toLower(char32_t c)
     return c; // one character to one character, or not at all
 }
 
-} // namespace
-
 std::u16string systemMessage(unsigned long error)
 {
     wchar_t *buffer = nullptr;
@@ -165,13 +165,34 @@ std::u16string systemMessage(unsigned long error)
     return text;
 }
 
-const catalogue::Platform &catalogue::systemPlatform()
+} // namespace
+
+platform::OpenResult platform::open(const NativePath &path)
 {
-    static const Platform platform{&openFile, &decodeGb18030, &toLower};
-    return platform;
+    return openFile(path);
 }
 
-catalogue::NativePath executableDirectory()
+std::u16string platform::decodeGb18030(std::string_view bytes)
+{
+    return ::decodeGb18030(bytes);
+}
+
+char32_t platform::toLower(char32_t c)
+{
+    return ::toLower(c);
+}
+
+platform::NativePath platform::nativeName(std::u16string_view name)
+{
+    return std::wstring(reinterpret_cast<const wchar_t *>(name.data()), name.size());
+}
+
+std::u16string platform::displayPath(const NativePath &path)
+{
+    return fromWide(path.data(), path.size());
+}
+
+platform::NativePath platform::executableDirectory()
 {
     // GetModuleFileNameW cuts the path to the buffer and says so only by filling it: grow
     // until the path fits, well past MAX_PATH, up to the 32 767 characters of a long path.
