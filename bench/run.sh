@@ -29,15 +29,10 @@ echo "== Keystroke and load (offscreen, in one process)"
 
 echo "== Start-up under Xvfb: exec to window mapped, and peak resident memory"
 work=$(mktemp -d)
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+. scripts/xvfb.sh
+cleanup() { xvfb_stop; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start "$work" 1024x768x24
 
 # The program with a 1500-line catalogue: the shipped one, filled up with renamed copies.
 mkdir "$work/full" "$work/empty"
