@@ -311,6 +311,24 @@ TEST_CASE("a plain letter, Shift or AltGr with the letter presses no button")
     CHECK(f.padText().empty());
 }
 
+TEST_CASE("the arrow keys on a button move no focus and press nothing")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.select(3);
+    setClipboardText(L"before");
+    for (const HWND button : {f.add, f.clear, f.copy}) {
+        INFO(f.nameOf(button));
+        f.focus(button);
+        for (const WORD arrow : {WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_UP), WORD(VK_LEFT)}) {
+            f.key(arrow);
+            CHECK(GetFocus() == button);
+        }
+    }
+    CHECK(f.padText().empty());
+    CHECK(clipboardText() == L"before");
+}
+
 TEST_CASE("Add, and Copy with CR LF read back from the clipboard")
 {
     for (const cases::AddCase &row : cases::addCases) {

@@ -43,9 +43,10 @@ public:
     int run();
 
     /// The window's keyboard rules, for every message taken from the queue before it is
-    /// translated and dispatched: Tab and Shift+Tab move through the controls, Alt+A,
-    /// Alt+L and Alt+C press the buttons wherever the focus is, and Esc reaches no control.
-    /// True when the message was dealt with and must not be dispatched.
+    /// translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
+    /// Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
+    /// Shift+Tab move through the controls); Esc reaches no control. True when the
+    /// message was dealt with and must not be dispatched.
     bool preTranslateMessage(MSG &message);
 
     HWND handle() const { return m_window; }
@@ -62,7 +63,6 @@ private:
     void createControls();
     void layOut(int dpi);
     void applyFont(int dpi);
-    void moveFocus(bool backwards);
     void runCommand(int controlIndex);
     void showLoadProblems();
 
@@ -82,6 +82,7 @@ private:
     HWND TxtFunction = nullptr;
     HWND m_lastFocus = nullptr; // given back when the window is activated again
     HFONT m_font = nullptr;
+    HACCEL m_accessKeys = nullptr;
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
