@@ -132,7 +132,9 @@ OpenProblem kindOf(mode_t mode)
                             : OpenProblem::NotRegular;
 }
 
-OpenResult openFile(const platform::NativePath &path)
+} // namespace
+
+platform::OpenResult platform::open(const NativePath &path)
 {
     OpenResult result;
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one, and
@@ -165,6 +167,8 @@ OpenResult openFile(const platform::NativePath &path)
     result.file = std::make_unique<PosixFile>(fd);
     return result;
 }
+
+namespace {
 
 // The mappings of GB18030-2005 that glibc's converter gives otherwise: it follows the
 // 2022 edition, which moved these characters out of the private use area. The 2005
@@ -209,10 +213,12 @@ void appendGb18030(std::string_view sequence, std::u16string &text)
         text += u'\uFFFD';
 }
 
+} // namespace
+
 // Sequences are found as Windows and ICU find them: a lead byte with a trail byte that
 // cannot follow it becomes U+FFFD, and the trail byte is read again when it is ASCII; a
 // sequence cut off by the end of the line gives nothing.
-std::u16string decodeGb18030(std::string_view bytes)
+std::u16string platform::decodeGb18030(std::string_view bytes)
 {
     std::u16string text;
     text.reserve(bytes.size());
@@ -240,14 +246,10 @@ std::u16string decodeGb18030(std::string_view bytes)
         } else if (inRange(second, 0x30, 0x39)) {
             if (i + 2 >= size)
                 break;
-            if (!inRange(at(i + 2), 0x81, 0xFE)) {
-                text += u'\uFFFD';
-                ++i;
-                continue;
-            }
-            if (i + 3 >= size)
+            const bool thirdFits = inRange(at(i + 2), 0x81, 0xFE);
+            if (thirdFits && i + 3 >= size)
                 break;
-            if (!inRange(at(i + 3), 0x30, 0x39)) {
+            if (!thirdFits || !inRange(at(i + 3), 0x30, 0x39)) {
                 text += u'\uFFFD';
                 ++i;
                 continue;
@@ -260,18 +262,6 @@ std::u16string decodeGb18030(std::string_view bytes)
         }
     }
     return text;
-}
-
-} // namespace
-
-platform::OpenResult platform::open(const NativePath &path)
-{
-    return openFile(path);
-}
-
-std::u16string platform::decodeGb18030(std::string_view bytes)
-{
-    return ::decodeGb18030(bytes);
 }
 
 char32_t platform::toLower(char32_t c)

@@ -56,7 +56,9 @@ private:
     DWORD m_error = 0;
 };
 
-OpenResult openFile(const platform::NativePath &path)
+} // namespace
+
+platform::OpenResult platform::open(const NativePath &path)
 {
     OpenResult result;
     // FILE_FLAG_BACKUP_SEMANTICS lets a directory open too, so that it can be named as
@@ -89,6 +91,8 @@ OpenResult openFile(const platform::NativePath &path)
     return result;
 }
 
+namespace {
+
 // GB18030 is code page 54936; a system without it (Wine before 9 is one) still has its
 // GBK subset as code page 936, which covers every character a catalogue line uses.
 UINT gb18030CodePage()
@@ -97,7 +101,9 @@ UINT gb18030CodePage()
     return codePage;
 }
 
-std::u16string decodeGb18030(std::string_view bytes)
+} // namespace
+
+std::u16string platform::decodeGb18030(std::string_view bytes)
 {
     if (bytes.empty())
         return {};
@@ -118,7 +124,7 @@ std::u16string decodeGb18030(std::string_view bytes)
 // LCMAP_LINGUISTIC_CASING with the invariant locale: the full Unicode simple mapping,
 // and the same for a user in Turkey as anywhere else. Without the flag Windows uses
 // its older table, which leaves letters such as U+0130 and U+01C5 alone.
-char32_t toLower(char32_t c)
+char32_t platform::toLower(char32_t c)
 {
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -143,6 +149,8 @@ char32_t toLower(char32_t c)
     return c; // one character to one character, or not at all
 }
 
+namespace {
+
 std::u16string systemMessage(unsigned long error)
 {
     wchar_t *buffer = nullptr;
@@ -166,21 +174,6 @@ std::u16string systemMessage(unsigned long error)
 }
 
 } // namespace
-
-platform::OpenResult platform::open(const NativePath &path)
-{
-    return openFile(path);
-}
-
-std::u16string platform::decodeGb18030(std::string_view bytes)
-{
-    return ::decodeGb18030(bytes);
-}
-
-char32_t platform::toLower(char32_t c)
-{
-    return ::toLower(c);
-}
 
 platform::NativePath platform::nativeName(std::u16string_view name)
 {
