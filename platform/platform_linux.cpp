@@ -61,10 +61,17 @@ private:
     iconv_t m_cd;
 };
 
+// The converter from UTF-8, opened at the first byte beyond ASCII: an ASCII text, such as
+// the path of a catalogue in most folders, leaves iconv unloaded.
+iconv_t utf8Converter()
+{
+    static thread_local const ToUtf16 utf8("UTF-8");
+    return utf8.get();
+}
+
 // UTF-8 bytes as UTF-16, each byte that does not decode as U+FFFD.
 std::u16string fromUtf8(std::string_view bytes)
 {
-    static thread_local const ToUtf16 utf8("UTF-8");
     std::u16string text;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -72,7 +79,7 @@ std::u16string fromUtf8(std::string_view bytes)
         const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         if (lead < 0x80) {
             text += char16_t(lead);
-        } else if (i + length > bytes.size() || !convertOne(utf8.get(), bytes.substr(i, length), text)) {
+        } else if (i + length > bytes.size() || !convertOne(utf8Converter(), bytes.substr(i, length), text)) {
             text += u'\uFFFD';
             ++i;
             continue;
