@@ -36,19 +36,14 @@ smoke_note() {
 smoke_note
 
 echo "== Keystroke and load (offscreen, in one process)"
-"$build/bench/bench_window" $([ "$quick" = 1 ] && echo --quick) 2>/dev/null
+"$build/bench/qt/bench_window" $([ "$quick" = 1 ] && echo --quick) 2>/dev/null
 
 echo "== Start-up under Xvfb: exec to window mapped, and peak resident memory"
 work=$(mktemp -d)
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+. scripts/xvfb.sh
+cleanup() { xvfb_stop; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start "$work" 1024x768x24
 
 # The program with a 1500-line catalogue: the shipped one, filled up with renamed copies.
 mkdir "$work/full" "$work/empty"
@@ -57,14 +52,14 @@ cp "$build/quorvel" "$work/empty/"
 shipped=$(grep -c '' 32bitapi.txt)
 { cat 32bitapi.txt; head -n $((1500 - shipped)) 32bitapi.txt | sed 's/(/Copy(/'; } >"$work/full/32bitapi.txt"
 : >"$work/empty/32bitapi.txt"
-probe="$build/bench/startup_probe"
+probe="$build/bench/qt/startup_probe"
 
 # Pairs alternate which program starts first; each ratio is taken within its pair.
 for i in $(seq "$pairs"); do
     if [ $((i % 2)) = 1 ]; then
-        q=$("$probe" "$work/full/quorvel" 2>/dev/null); b=$("$probe" "$build/bench/bare_window" 2>/dev/null)
+        q=$("$probe" "$work/full/quorvel" 2>/dev/null); b=$("$probe" "$build/bench/qt/bare_window" 2>/dev/null)
     else
-        b=$("$probe" "$build/bench/bare_window" 2>/dev/null); q=$("$probe" "$work/full/quorvel" 2>/dev/null)
+        b=$("$probe" "$build/bench/qt/bare_window" 2>/dev/null); q=$("$probe" "$work/full/quorvel" 2>/dev/null)
     fi
     e=$("$probe" "$work/empty/quorvel" 2>/dev/null)
     echo "$q $b $e"

@@ -123,7 +123,7 @@ bool appendUtf8(std::string_view bytes, std::u16string &out, bool replace)
     return true;
 }
 
-std::u16string decodeLine(const Platform &platform, Encoding encoding, std::string_view bytes)
+std::u16string decodeLine(Encoding encoding, std::string_view bytes)
 {
     std::u16string text;
     switch (encoding) {
@@ -134,7 +134,7 @@ std::u16string decodeLine(const Platform &platform, Encoding encoding, std::stri
         text.reserve(bytes.size());
         if (appendUtf8(bytes, text, false))
             return text;
-        return platform.decodeGb18030(bytes);
+        return platform::decodeGb18030(bytes);
     case Encoding::Utf8:
         text.reserve(bytes.size());
         appendUtf8(bytes, text, true);
@@ -156,10 +156,10 @@ std::u16string decodeLine(const Platform &platform, Encoding encoding, std::stri
 
 } // namespace
 
-DeclarationLines readDeclarationLines(const Platform &platform, const NativePath &path, int maxLines,
+DeclarationLines readDeclarationLines(const NativePath &path, int maxLines,
                                       std::size_t maxBytes)
 {
-    OpenResult opened = platform.open(path);
+    OpenResult opened = platform::open(path);
     if (!opened.file) {
         DeclarationLines failed;
         failed.stop = DeclarationLines::Stop::Failed;
@@ -167,10 +167,10 @@ DeclarationLines readDeclarationLines(const Platform &platform, const NativePath
         failed.reason = std::move(opened.reason);
         return failed;
     }
-    return readDeclarationLines(platform, *opened.file, maxLines, maxBytes);
+    return readDeclarationLines(*opened.file, maxLines, maxBytes);
 }
 
-DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file, int maxLines,
+DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
                                       std::size_t maxBytes, std::size_t chunkSize)
 {
     DeclarationLines result;
@@ -226,7 +226,7 @@ DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file,
         std::size_t breakLength = unit;
         if (u == u'\r' && pos + 2 * unit <= all.size() && unitAt(pos + unit) == u'\n')
             breakLength += unit;
-        result.lines.push_back(decodeLine(platform, detected.encoding, all.substr(lineBegin, pos - lineBegin)));
+        result.lines.push_back(decodeLine(detected.encoding, all.substr(lineBegin, pos - lineBegin)));
         pos += breakLength;
         lineBegin = pos;
     }
@@ -241,7 +241,7 @@ DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file,
             result.stop = DeclarationLines::Stop::LineLimit;
             return result;
         }
-        result.lines.push_back(decodeLine(platform, detected.encoding, all.substr(lineBegin)));
+        result.lines.push_back(decodeLine(detected.encoding, all.substr(lineBegin)));
     }
     if (overLimit)
         result.stop = DeclarationLines::Stop::ByteLimit;

@@ -1,12 +1,18 @@
 #pragma once
 
-#include "platform.h"
+#include <platform/platform.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace catalogue {
+
+// The core reads its file through the system's own types.
+using platform::InputFile;
+using platform::NativePath;
+using platform::OpenProblem;
+using platform::OpenResult;
 
 /// The most bytes a declarations file is read to: some thousand times a real catalogue,
 /// and small enough that no line within it stalls the window.
@@ -34,11 +40,11 @@ struct DeclarationLines
 /// every other place mark UTF-16, and otherwise each line is UTF-8 when it is valid UTF-8
 /// and GB18030 when not. The end is where a read returns nothing, whatever size the
 /// file claims.
-DeclarationLines readDeclarationLines(const Platform &platform, const NativePath &path, int maxLines,
+DeclarationLines readDeclarationLines(const NativePath &path, int maxLines,
                                       std::size_t maxBytes = DeclarationByteLimit);
 
 /// The same for a file already open, read chunkSize bytes at a time.
-DeclarationLines readDeclarationLines(const Platform &platform, InputFile &file, int maxLines,
+DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
                                       std::size_t maxBytes = DeclarationByteLimit,
                                       std::size_t chunkSize = 64 * 1024);
 

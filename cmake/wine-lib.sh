@@ -42,27 +42,15 @@ wine_make_template() {
 # Starts a private Xvfb at 96 DPI with its log in folder $1, exports its DISPLAY and
 # leaves its process id in xvfb_pid. It must come before the first wine process, which
 # binds the prefix to the X server it finds.
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
+
 wine_start_xvfb() {
-    exec 3>"$1/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$1/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [ -s "$1/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$1/display" ] || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
-    export DISPLAY=":$(head -n1 "$1/display")"
+    xvfb_start "$1" 1280x1024x24 -dpi 96
 }
 
 # Ends the Xvfb that wine_start_xvfb started, if it did.
 wine_stop_xvfb() {
-    if [ -n "${xvfb_pid:-}" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    return 0
+    xvfb_stop
 }
 
 # Clones the template into $1 (which must not exist), makes it the prefix of this shell

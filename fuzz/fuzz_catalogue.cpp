@@ -46,12 +46,11 @@ private:
     std::size_t m_pos = 0;
 };
 
-const catalogue::Platform &platform = catalogue::systemPlatform();
 
 catalogue::DeclarationLines load(const std::string &bytes, int maxLines, std::size_t maxBytes, std::size_t chunkSize)
 {
     MemoryFile file(bytes);
-    return catalogue::readDeclarationLines(platform, file, maxLines, maxBytes, chunkSize);
+    return catalogue::readDeclarationLines(file, maxLines, maxBytes, chunkSize);
 }
 
 std::u16string findText(FuzzedDataProvider &in)
@@ -111,11 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (const std::u16string &find : finds) {
         const int found = catalogue::firstEntryBeginningWith(
-            int(names.size()), [&](int i) { return names[std::size_t(i)]; }, find, platform.toLower);
+            int(names.size()), [&](int i) { return names[std::size_t(i)]; }, find, &platform::toLower);
         int expected = -1;
         for (int i = 0; i < int(names.size()) && expected < 0; ++i) {
             const std::u16string_view name = names[std::size_t(i)];
-            if (beginsWithByTheRule(name, find, platform.toLower))
+            if (beginsWithByTheRule(name, find, &platform::toLower))
                 expected = i;
         }
         require(found == expected, "the walk did not return the first entry that begins with the find text");

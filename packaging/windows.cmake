@@ -13,13 +13,13 @@ if(NOT ico_result EQUAL 0)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${make_icons} ${QUORVEL_PICTURES})
 
-# The icon and the version record go into the executable; the window tests take them too.
+# The icon and the version record go into the executable; the window tests link
+# quorvel_resources too.
 configure_file(quorvel.rc.in ${CMAKE_CURRENT_BINARY_DIR}/quorvel.rc @ONLY)
 set(QUORVEL_RC ${CMAKE_CURRENT_BINARY_DIR}/quorvel.rc)
-set(QUORVEL_RC ${QUORVEL_RC} CACHE INTERNAL "icon and version record of quorvel.exe")
-set(QUORVEL_ICO ${QUORVEL_ICO} CACHE INTERNAL "the program's icon")
-target_sources(quorvel PRIVATE ${QUORVEL_RC})
-set_source_files_properties(${QUORVEL_RC} TARGET_DIRECTORY quorvel PROPERTIES OBJECT_DEPENDS ${QUORVEL_ICO})
+add_library(quorvel_resources OBJECT ${QUORVEL_RC})
+set_source_files_properties(${QUORVEL_RC} PROPERTIES OBJECT_DEPENDS ${QUORVEL_ICO})
+target_link_libraries(quorvel PRIVATE quorvel_resources)
 
 # One folder: the program, its catalogue beside it, the structures and the notices. The
 # text files a user opens get Windows line breaks, so that any Notepad shows them.

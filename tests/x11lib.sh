@@ -28,13 +28,11 @@ wait_for_tenths() {
     return 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
+
 start_xvfb() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    xvfb_start "$work" 1024x768x24 || fail "no X server"
+    pids+=("$xvfb_pid")
 }
 
 # Starts the program and gives its window the keyboard focus.

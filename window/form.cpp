@@ -34,7 +34,7 @@ std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_v
 
 } // namespace
 
-catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, const catalogue::NativePath &filename)
+catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 {
     if (filename.empty()) {
         catalogue::DeclarationLines file;
@@ -43,7 +43,7 @@ catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, c
         file.reason = u"系统没有告知程序所在的文件夹";
         return file;
     }
-    return catalogue::readDeclarationLines(platform, filename, catalogue::DeclarationTable::SlotCount);
+    return catalogue::readDeclarationLines(filename, catalogue::DeclarationTable::SlotCount);
 }
 
 std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines)

@@ -108,7 +108,7 @@ constexpr char16_t ShownNameEllipsis = u'\u2026';
 
 /// Reads the catalogue at filename, at most one line for each slot of the table; an
 /// empty filename (the system did not say where the program is) reads nothing and says so.
-catalogue::DeclarationLines readCatalogue(const catalogue::Platform &platform, const catalogue::NativePath &filename);
+catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename);
 
 /// Stores line k of lines (at most one for each slot) in slot k + 1 of table and returns the names the list shows:
 /// entry k names slot k + 1, as a view into the table's own text.

@@ -1,15 +1,17 @@
-# Fails when a file of catalogue/ or of the shared window description includes a header
+# Fails when a file of catalogue/, of the shared window description and behaviour, or the
+# platform's header includes a header
 # that is not standard C++ or the project's own. Standard C++ headers are the names in
 # lower case without a dot or a slash (<string_view>, <cstdint>); <QString>, <windows.h>
 # and <sys/stat.h> are not.
-file(GLOB sources ${ROOT}/catalogue/*.h ${ROOT}/catalogue/*.cpp ${ROOT}/window/form.h ${ROOT}/window/form.cpp)
+file(GLOB sources ${ROOT}/catalogue/*.h ${ROOT}/catalogue/*.cpp ${ROOT}/window/*.h ${ROOT}/window/*.cpp
+     ${ROOT}/platform/platform.h)
 set(problems "")
 foreach(source IN LISTS sources)
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
         if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
             set(header ${CMAKE_MATCH_1})
-            if(NOT header MATCHES "^[a-z_]+$" AND NOT header MATCHES "^catalogue/[a-z_]+\\.h$")
+            if(NOT header MATCHES "^[a-z_]+$" AND NOT header MATCHES "^(catalogue|platform|window)/[a-z_]+\\.h$")
                 string(APPEND problems "\n  ${source}: <${header}>")
             endif()
         endif()

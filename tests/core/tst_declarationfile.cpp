@@ -28,7 +28,6 @@ using Stop = catalogue::DeclarationLines::Stop;
 
 namespace {
 
-const catalogue::Platform &platform = catalogue::systemPlatform();
 
 // A file in memory, read a few bytes at a time, that may fail after some bytes.
 class MemoryFile final : public catalogue::InputFile
@@ -85,7 +84,7 @@ std::string bytesOf(const char *text, std::size_t size)
 
 DeclarationLines readPath(const fs::path &path, int maxLines = 1500)
 {
-    return catalogue::readDeclarationLines(platform, path.native(), maxLines);
+    return catalogue::readDeclarationLines(path.native(), maxLines);
 }
 
 } // namespace
@@ -164,7 +163,7 @@ TEST_CASE("lines, line breaks and encodings")
         for (const std::size_t chunkSize : {1, 2, 3, 7}) {
             CAPTURE(chunkSize);
             MemoryFile file(row.bytes);
-            const DeclarationLines chunked = catalogue::readDeclarationLines(platform, file, 1500,
+            const DeclarationLines chunked = catalogue::readDeclarationLines(file, 1500,
                                                                              catalogue::DeclarationByteLimit, chunkSize);
             CHECK(chunked.stop == Stop::End);
             CHECK(chunked.lines == row.lines);
@@ -195,7 +194,7 @@ TEST_CASE("the 1500-line limit")
     for (const Row &row : rows) {
         INFO(std::string(row.what));
         MemoryFile file(row.bytes);
-        const DeclarationLines read = catalogue::readDeclarationLines(platform, file, 1500);
+        const DeclarationLines read = catalogue::readDeclarationLines(file, 1500);
         CHECK(read.stop == row.stop);
         REQUIRE(read.lines.size() == row.loaded);
         CHECK(read.lines.front() == u"FUNCTION long F1()");
@@ -226,7 +225,7 @@ TEST_CASE("the byte limit keeps whole lines only")
         INFO(std::string(row.what));
         MemoryFile file(row.bytes);
         const int maxLines = row.stop == Stop::LineLimit ? 2 : 1500;
-        const DeclarationLines read = catalogue::readDeclarationLines(platform, file, maxLines, 20, 3);
+        const DeclarationLines read = catalogue::readDeclarationLines(file, maxLines, 20, 3);
         CHECK(read.stop == row.stop);
         CHECK(read.lines == row.lines);
     }
@@ -245,7 +244,7 @@ TEST_CASE("the byte limit keeps whole lines only")
             std::u16string error() const override { return {}; }
             std::size_t bytes = 0;
         } endless;
-        const DeclarationLines read = catalogue::readDeclarationLines(platform, endless, 1 << 30);
+        const DeclarationLines read = catalogue::readDeclarationLines(endless, 1 << 30);
         CHECK(read.stop == Stop::ByteLimit);
         CHECK(read.lines.size() == catalogue::DeclarationByteLimit / 1000);
         CHECK(endless.bytes == catalogue::DeclarationByteLimit + 1);
@@ -255,7 +254,7 @@ TEST_CASE("the byte limit keeps whole lines only")
 TEST_CASE("a read that fails is reported with the system's reason")
 {
     MemoryFile file("a\r\nb\r\nc", 4);
-    const DeclarationLines read = catalogue::readDeclarationLines(platform, file, 1500, catalogue::DeclarationByteLimit, 2);
+    const DeclarationLines read = catalogue::readDeclarationLines(file, 1500, catalogue::DeclarationByteLimit, 2);
     CHECK(read.stop == Stop::Failed);
     CHECK(read.problem == catalogue::OpenProblem::System);
     CHECK(read.reason == u"the disk went away");

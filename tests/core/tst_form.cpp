@@ -100,7 +100,7 @@ TEST_CASE("the warnings for a file that was not read whole")
 TEST_CASE("a program that does not know its own folder reads nothing and says why")
 {
     // Never the current directory: that would silently load another folder's catalogue.
-    const catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), {});
+    const catalogue::DeclarationLines file = form::readCatalogue({});
     CHECK(file.stop == catalogue::DeclarationLines::Stop::Failed);
     CHECK(file.lines.empty());
     CHECK(form::loadWarning(u"", file) == u"无法读取声明文件 “”：系统没有告知程序所在的文件夹。函数列表为空。");

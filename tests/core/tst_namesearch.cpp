@@ -2,7 +2,7 @@
 #include "testtext.h"
 
 #include <catalogue/namesearch.h>
-#include <catalogue/platform.h>
+#include <platform/platform.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -33,7 +33,7 @@ void operator delete(void *p, std::size_t) noexcept
 
 namespace {
 
-const catalogue::CaseMapping lower = catalogue::systemPlatform().toLower;
+const catalogue::CaseMapping lower = &platform::toLower;
 
 bool beginsWith(std::u16string_view entry, std::u16string_view find)
 {

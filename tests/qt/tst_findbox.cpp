@@ -6,14 +6,7 @@
 
 namespace {
 
-// Positions: 0 GetWindowTextW, 1 GetWindow, 2 beep, 3 Beep, 4 (empty), 5 " Spaced", 6 Sleep.
-const QByteArray fixture = "FUNCTION long GetWindowTextW(ulong hWnd, ref string lpString, long nMaxCount) LIBRARY \"user32.dll\"\r\n"
-                           "FUNCTION ulong GetWindow(ulong hWnd, ulong uCmd) LIBRARY \"user32.dll\"\r\n"
-                           "FUNCTION boolean beep(ulong a, ulong b)\r\n"
-                           "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
-                           "FUNCTION long (long a)\r\n"
-                           "FUNCTION long  Spaced(long a)\r\n"
-                           "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n";
+const QByteArray fixture = qbytes(cases::findCatalogue);
 
 } // namespace
 
@@ -38,17 +31,8 @@ void tst_FindBox::typing_data()
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<int>("selected");
 
-    QTest::newRow("one letter, other case") << QStringLiteral("g") << 0 << 0;
-    QTest::newRow("earlier longer name beats later exact one") << QStringLiteral("getwindow") << 0 << 0;
-    QTest::newRow("mixed case") << QStringLiteral("GeTwInDoWt") << 0 << 0;
-    QTest::newRow("first of two spellings in file order") << QStringLiteral("BEEP") << 0 << 2;
-    QTest::newRow("no match keeps the last match") << QStringLiteral("beez") << 0 << 2;
-    QTest::newRow("nothing ever matched: nothing selected") << QStringLiteral("zz") << 0 << -1;
-    QTest::newRow("longer than every entry that began alike") << QStringLiteral("getwindowtextwx") << 0 << 0;
-    QTest::newRow("leading space matches only a leading space") << QStringLiteral(" s") << 0 << 5;
-    QTest::newRow("SUBROUTINE name") << QStringLiteral("sl") << 0 << 6;
-    QTest::newRow("deleting back to a match") << QStringLiteral("slx") << 1 << 6;
-    QTest::newRow("all deleted: empty text selects position 0") << QStringLiteral("sl") << 2 << 0;
+    for (const cases::FindCase &c : cases::findCases)
+        QTest::newRow(c.what) << qs(c.typed) << c.backspaces << c.selected;
 }
 
 void tst_FindBox::typing()

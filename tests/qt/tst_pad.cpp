@@ -7,13 +7,10 @@
 
 namespace {
 
-const QString getTick = QStringLiteral("FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"");
-const QString sleep = QStringLiteral("SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"");
-const QString unnamed = QStringLiteral("FUNCTION long (long a)  ALIAS FOR \"x\" ");
-const QString beep = QStringLiteral("FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"");
-const QByteArray fixture = (getTick + QStringLiteral("\r\n") + sleep + QStringLiteral("\n") + unnamed
-                            + QStringLiteral("\r\n") + beep + QStringLiteral("\r\n") + getTick)
-                               .toUtf8();
+const QString getTick = qs(cases::getTick);
+const QString sleep = qs(cases::sleepLine);
+const QString beep = qs(cases::beep);
+const QByteArray fixture = qbytes(cases::padCatalogue);
 const QString CRLF = QStringLiteral("\r\n");
 
 // Types into the pad as a user does, "\n" standing for the Enter key.
@@ -62,18 +59,8 @@ void tst_Pad::add_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty pad: the line alone") << QString() << QList<int>{0} << getTick;
-    QTest::newRow("same entry twice") << QString() << QList<int>{1, 1} << sleep + CRLF + CRLF + sleep;
-    QTest::newRow("two entries") << QString() << QList<int>{3, 1} << beep + CRLF + CRLF + sleep;
-    QTest::newRow("pad of spaces is not empty") << QStringLiteral("   ") << QList<int>{0}
-                                                << QStringLiteral("   ") + CRLF + CRLF + getTick;
-    QTest::newRow("pad of line breaks is not empty") << QStringLiteral("\n") << QList<int>{0}
-                                                     << CRLF + CRLF + CRLF + getTick;
-    QTest::newRow("hand-typed lines stay, with CR LF") << QStringLiteral("abc\ndef") << QList<int>{1}
-                                                       << QStringLiteral("abc") + CRLF + QStringLiteral("def") + CRLF
-                                                              + CRLF + sleep;
-    QTest::newRow("whole line of an entry with an empty name") << QString() << QList<int>{2} << unnamed;
-    QTest::newRow("duplicate name: each its own line") << QString() << QList<int>{4} << getTick;
+    for (const cases::AddCase &c : cases::addCases)
+        QTest::newRow(c.what) << qs(c.typed) << QList<int>(c.rows.begin(), c.rows.end()) << qs(c.copied);
 }
 
 void tst_Pad::add()
@@ -146,15 +133,16 @@ void tst_Pad::addWithNothingSelected()
 
 void tst_Pad::copyTakesTheWholePad()
 {
+    const cases::CopyCase &c = cases::copyCase;
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    typeIntoPad(f, QStringLiteral("first\nsecond"));
+    typeIntoPad(f, qs(c.typed));
     QTextCursor cursor = f.pad->textCursor();
-    cursor.setPosition(2);
-    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    cursor.setPosition(c.highlightFrom);
+    cursor.setPosition(c.highlightTo, QTextCursor::KeepAnchor);
     f.pad->setTextCursor(cursor);
-    QCOMPARE(copied(f), QStringLiteral("first") + CRLF + QStringLiteral("second"));
-    QCOMPARE(f.pad->textCursor().selectedText(), QStringLiteral("rs")); // the pad is not changed
+    QCOMPARE(copied(f), qs(c.copied));
+    QCOMPARE(f.pad->textCursor().selectedText(), qs(c.highlighted)); // the pad is not changed
 }
 
 void tst_Pad::copyOfAnEmptyPad()
@@ -167,25 +155,24 @@ void tst_Pad::copyOfAnEmptyPad()
 
 void tst_Pad::clearTouchesNothingElse()
 {
+    const cases::ClearCase &c = cases::clearCase;
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    QTest::keyClicks(f.find, QStringLiteral("sl"));
+    QTest::keyClicks(f.find, qs(c.typedInFind));
     f.add->click();
-    QGuiApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+    QGuiApplication::clipboard()->setText(qs(c.clipboard));
     f.clear->click();
     QCOMPARE(f.pad->toPlainText(), QString());
-    QCOMPARE(f.selectedRow(), 1);
-    QCOMPARE(f.find->text(), QStringLiteral("sl"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
+    QCOMPARE(f.selectedRow(), c.selected);
+    QCOMPARE(f.find->text(), qs(c.typedInFind));
+    QCOMPARE(QGuiApplication::clipboard()->text(), qs(c.clipboard));
 }
 
 void tst_Pad::accessKeysFromAnywhere_data()
 {
     QTest::addColumn<QString>("focus");
-    QTest::newRow("from the find box") << QStringLiteral("txtFind");
-    QTest::newRow("from the list") << QStringLiteral("LstName");
-    QTest::newRow("from the pad") << QStringLiteral("TxtFunction");
-    QTest::newRow("from a button") << QStringLiteral("cmdClear");
+    for (const std::string &start : cases::accessKeyStarts)
+        QTest::newRow(start.c_str()) << QString::fromStdString(start);
 }
 
 void tst_Pad::accessKeysFromAnywhere()
@@ -194,7 +181,7 @@ void tst_Pad::accessKeysFromAnywhere()
 
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    f.select(3);
+    f.select(cases::accessKeyRow);
     auto *start = f.window->findChild<QWidget *>(focus);
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);

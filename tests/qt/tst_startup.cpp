@@ -43,12 +43,7 @@ private:
 
 namespace {
 
-const QByteArray fixture = "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n"
-                           "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n"
-                           "\r\n"
-                           "FUNCTION long  Spaced (long a)\r\n"
-                           "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
-                           "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n";
+const QByteArray fixture = qbytes(cases::startCatalogue);
 
 } // namespace
 
@@ -147,7 +142,7 @@ void tst_Startup::startState()
     auto *find = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
     auto *pad = window->findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
     QCOMPARE(QApplication::focusWidget(), find);
-    QCOMPARE(m_fixture->count(), 6);
+    QCOMPARE(m_fixture->count(), int(cases::startNames.size()));
     QCOMPARE(m_fixture->selectedRow(), -1);
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -162,8 +157,9 @@ void tst_Startup::startState()
 void tst_Startup::listsEveryNameInFileOrder()
 {
     open(fixture);
-    const QStringList expected = {QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QString(),
-                                  QStringLiteral(" Spaced "), QStringLiteral("Beep"), QStringLiteral("GetTickCount")};
+    QStringList expected;
+    for (const std::u16string &name : cases::startNames)
+        expected.append(qs(name));
     QCOMPARE(m_fixture->listed(), expected);
 }
 
@@ -174,14 +170,17 @@ void tst_Startup::tabOrder()
     QVERIFY(QTest::qWaitForWindowActive(window));
 
     QStringList visited;
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < cases::tabForward.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.append(QApplication::focusWidget()->objectName());
     }
-    const QStringList expected = {QStringLiteral("LstName"),   QStringLiteral("TxtFunction"),
-                                  QStringLiteral("CmdAppend"), QStringLiteral("cmdClear"),
-                                  QStringLiteral("cmdCopy"),   QStringLiteral("txtFind")};
-    QCOMPARE(visited, expected);
+    QCOMPARE(visited, qnames(cases::tabForward));
+    visited.clear();
+    for (std::size_t i = 0; i < cases::tabBackward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(visited, qnames(cases::tabBackward));
 }
 
 void tst_Startup::enterAndEscPressNoButton()
@@ -198,8 +197,8 @@ void tst_Startup::enterAndEscPressNoButton()
     }
     QCOMPARE(spies.size(), 3u);
 
-    for (const char *name : {"txtFind", "LstName"}) {
-        auto *control = window->findChild<QWidget *>(QLatin1String(name));
+    for (const std::string &name : cases::enterAndEscStarts) {
+        auto *control = window->findChild<QWidget *>(QString::fromStdString(name));
         control->setFocus();
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Enter);
@@ -234,12 +233,8 @@ void tst_Startup::loadProblem_data()
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("mentions");
 
-    QByteArray lines1501;
-    for (int i = 1; i <= 1501; ++i)
-        lines1501 += "FUNCTION long F" + QByteArray::number(i) + "()\r\n";
-
-    QTest::newRow("missing file") << QByteArray() << false << 0 << QStringLiteral("无法读取");
-    QTest::newRow("1501 lines") << lines1501 << true << 1500 << QStringLiteral("只载入了前 1500 行");
+    for (const cases::LoadProblemCase &c : cases::loadProblemCases)
+        QTest::newRow(c.what) << qbytes(c.catalogue) << c.readable << c.entries << qs(c.mentions);
 }
 
 void tst_Startup::loadProblem()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixturefile.h"
+#include "windowcases.h"
 
 #include <window/qt/frmquorvel.h>
 
@@ -12,6 +13,28 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The shared cases' texts and names as Qt takes them.
+inline QString qs(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+inline QByteArray qbytes(const std::string &bytes)
+{
+    return QByteArray::fromStdString(bytes);
+}
+
+inline QStringList qnames(const std::vector<std::string> &names)
+{
+    QStringList list;
+    for (const std::string &name : names)
+        list.append(QString::fromStdString(name));
+    return list;
+}
 
 // A window opened on a catalogue written for the test, with its controls found the
 // way a test driving it by name needs them.

@@ -1,6 +1,7 @@
 // The Win32 window as a user meets it, in the process, under Wine: its frame and
 // controls at the window's DPI, the start state, the keyboard, and the pad commands
 // read back from the clipboard.
+#include "windowcases.h"
 #include "windowfixture.h"
 
 #include <catalogue/declarationtable.h>
@@ -11,12 +12,10 @@
 namespace {
 
 const std::wstring CRLF = L"\r\n";
-const std::wstring getTick = L"FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"";
-const std::wstring sleep = L"SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"";
-const std::wstring unnamed = L"FUNCTION long (long a)  ALIAS FOR \"x\" ";
-const std::wstring beep = L"FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"";
-// Positions: 0 GetTickCount, 1 Sleep, 2 (empty name), 3 Beep, 4 GetTickCount again.
-const std::string fixture = toUtf8(getTick + L"\r\n" + sleep + L"\n" + unnamed + L"\r\n" + beep + L"\r\n" + getTick);
+const std::wstring getTick = wide(cases::getTick);
+const std::wstring sleep = wide(cases::sleepLine);
+const std::wstring beep = wide(cases::beep);
+const std::string fixture = cases::padCatalogue;
 
 std::wstring className(HWND window)
 {
@@ -170,14 +169,13 @@ TEST_CASE("the list, the pad and the find box are the controls they must be")
 
 TEST_CASE("start state: every name listed in file order, none selected, focus in the find box")
 {
-    WindowFixture f(fixture);
+    WindowFixture f(cases::startCatalogue);
     f.showAndActivate();
     CHECK(GetFocus() == f.find);
-    CHECK(f.count() == 5);
+    CHECK(f.count() == int(cases::startNames.size()));
     CHECK(f.selectedRow() == LB_ERR);
-    const std::wstring expected[] = {L"GetTickCount", L"Sleep", L"", L"Beep", L"GetTickCount"};
-    for (int i = 0; i < 5; ++i)
-        CHECK(f.entry(i) == expected[i]);
+    for (std::size_t i = 0; i < cases::startNames.size(); ++i)
+        CHECK(f.entry(int(i)) == wide(cases::startNames[i]));
     CHECK(f.padText().empty());
     CHECK(WindowFixture::text(f.find).empty());
     CHECK(f.window->loadProblems().empty());
@@ -209,17 +207,17 @@ TEST_CASE("Tab and Shift+Tab go through find box, list, pad, Add, Clear and Copy
     WindowFixture f(fixture);
     f.showAndActivate();
     std::vector<std::string> visited;
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < cases::tabForward.size(); ++i) {
         f.key(VK_TAB);
         visited.push_back(f.nameOf(GetFocus()));
     }
-    CHECK(visited == std::vector<std::string>{"LstName", "TxtFunction", "CmdAppend", "cmdClear", "cmdCopy", "txtFind"});
+    CHECK(visited == cases::tabForward);
     visited.clear();
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < cases::tabBackward.size(); ++i) {
         f.key(VK_TAB, Shift);
         visited.push_back(f.nameOf(GetFocus()));
     }
-    CHECK(visited == std::vector<std::string>{"cmdCopy", "cmdClear", "CmdAppend", "TxtFunction", "LstName", "txtFind"});
+    CHECK(visited == cases::tabBackward);
 
     f.focus(f.pad);
     f.type(L"x");
@@ -237,8 +235,9 @@ TEST_CASE("Enter and Esc press no button, and Esc never closes the window")
     f.type(L"kept");
     setClipboardText(L"before");
     // Add would grow the pad, Clear empty it and Copy change the clipboard.
-    for (const HWND control : {f.find, f.list, f.add, f.clear, f.copy}) {
-        INFO(f.nameOf(control));
+    for (const std::string &name : cases::enterAndEscStarts) {
+        INFO(name);
+        const HWND control = f.window->control(name);
         f.focus(control);
         f.key(VK_RETURN);
         f.key(VK_ESCAPE);
@@ -261,12 +260,11 @@ TEST_CASE("Enter and Esc press no button, and Esc never closes the window")
 
 TEST_CASE("Alt+A, Alt+L and Alt+C press the buttons from anywhere without moving the focus")
 {
-    const char *const starts[] = {"txtFind", "LstName", "TxtFunction", "cmdClear"};
-    for (const char *start : starts) {
+    for (const std::string &start : cases::accessKeyStarts) {
         INFO(start);
         WindowFixture f(fixture);
         f.showAndActivate();
-        f.select(3);
+        f.select(cases::accessKeyRow);
         const HWND focus = f.window->control(start);
         f.focus(focus);
         f.key('A', Alt);
@@ -313,38 +311,38 @@ TEST_CASE("a plain letter, Shift or AltGr with the letter presses no button")
     CHECK(f.padText().empty());
 }
 
+TEST_CASE("the arrow keys on a button move no focus and press nothing")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.select(3);
+    setClipboardText(L"before");
+    for (const HWND button : {f.add, f.clear, f.copy}) {
+        INFO(f.nameOf(button));
+        f.focus(button);
+        for (const WORD arrow : {WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_UP), WORD(VK_LEFT)}) {
+            f.key(arrow);
+            CHECK(GetFocus() == button);
+        }
+    }
+    CHECK(f.padText().empty());
+    CHECK(clipboardText() == L"before");
+}
+
 TEST_CASE("Add, and Copy with CR LF read back from the clipboard")
 {
-    struct Row
-    {
-        const char *what;
-        std::wstring typed;
-        std::vector<int> rows;
-        std::wstring expected;
-    };
-    const Row rows[] = {
-        {"empty pad: the line alone", L"", {0}, getTick},
-        {"same entry twice", L"", {1, 1}, sleep + CRLF + CRLF + sleep},
-        {"two entries", L"", {3, 1}, beep + CRLF + CRLF + sleep},
-        {"pad of spaces is not empty", L"   ", {0}, L"   " + CRLF + CRLF + getTick},
-        {"pad of a line break is not empty", L"\n", {0}, CRLF + CRLF + CRLF + getTick},
-        {"hand-typed lines stay, with CR LF", L"abc\ndef", {1}, L"abc" + CRLF + L"def" + CRLF + CRLF + sleep},
-        {"whole line of an entry with an empty name", L"", {2}, unnamed},
-        {"duplicate name: each its own line", L"", {4}, getTick},
-        {"nothing selected: nothing added", L"x", {-1}, L"x"},
-    };
-    for (const Row &row : rows) {
+    for (const cases::AddCase &row : cases::addCases) {
         INFO(row.what);
         WindowFixture f(fixture);
         f.showAndActivate();
         f.focus(f.pad);
-        f.type(row.typed);
+        f.type(wide(row.typed));
         for (const int r : row.rows) {
             f.select(r);
             f.click(f.add);
         }
         f.click(f.copy);
-        CHECK(clipboardText() == row.expected);
+        CHECK(clipboardText() == wide(row.copied));
     }
 }
 
@@ -381,18 +379,19 @@ TEST_CASE("Add into a pad of more than 32 767 characters loses nothing")
 
 TEST_CASE("Copy takes the whole pad whatever is highlighted, and leaves the pad as it was")
 {
+    const cases::CopyCase &c = cases::copyCase;
     WindowFixture f(fixture);
     f.showAndActivate();
     f.focus(f.pad);
-    f.type(L"first\nsecond");
-    SendMessageW(f.pad, EM_SETSEL, 2, 4);
+    f.type(wide(c.typed));
+    SendMessageW(f.pad, EM_SETSEL, WPARAM(c.highlightFrom), LPARAM(c.highlightTo));
     f.click(f.copy);
-    CHECK(clipboardText() == L"first" + CRLF + L"second");
+    CHECK(clipboardText() == wide(c.copied));
     DWORD from = 0, to = 0;
     SendMessageW(f.pad, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    CHECK(from == 2);
-    CHECK(to == 4);
-    CHECK(f.padText() == L"first" + CRLF + L"second");
+    CHECK(int(from) == c.highlightFrom);
+    CHECK(int(to) == c.highlightTo);
+    CHECK(f.padText() == wide(c.copied));
 }
 
 TEST_CASE("Copy of an empty pad puts the empty text on the clipboard")
@@ -406,57 +405,29 @@ TEST_CASE("Copy of an empty pad puts the empty text on the clipboard")
 
 TEST_CASE("Clear empties the pad and touches nothing else")
 {
+    const cases::ClearCase &c = cases::clearCase;
     WindowFixture f(fixture);
     f.showAndActivate();
-    f.type(L"sl");
+    f.type(wide(c.typedInFind));
     f.click(f.add);
-    setClipboardText(L"on the clipboard");
+    setClipboardText(wide(c.clipboard));
     f.click(f.clear);
     CHECK(f.padText().empty());
-    CHECK(f.selectedRow() == 1);
-    CHECK(WindowFixture::text(f.find) == L"sl");
-    CHECK(clipboardText() == L"on the clipboard");
+    CHECK(f.selectedRow() == c.selected);
+    CHECK(WindowFixture::text(f.find) == wide(c.typedInFind));
+    CHECK(clipboardText() == wide(c.clipboard));
 }
 
 TEST_CASE("typing in the find box selects the first name that begins with it")
 {
-    // Positions: 0 GetWindowTextW, 1 GetWindow, 2 beep, 3 Beep, 4 (empty), 5 " Spaced", 6 Sleep.
-    const std::string names = "FUNCTION long GetWindowTextW(ulong hWnd, ref string lpString, long nMaxCount) LIBRARY \"user32.dll\"\r\n"
-                              "FUNCTION ulong GetWindow(ulong hWnd, ulong uCmd) LIBRARY \"user32.dll\"\r\n"
-                              "FUNCTION boolean beep(ulong a, ulong b)\r\n"
-                              "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
-                              "FUNCTION long (long a)\r\n"
-                              "FUNCTION long  Spaced(long a)\r\n"
-                              "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n"
-                              "FUNCTION long \xC4\xB0stanbul()\r\n"; // İstanbul
-    struct Row
-    {
-        const char *what;
-        std::wstring typed;
-        int backspaces;
-        int selected;
-    };
-    const Row rows[] = {
-        {"one letter, other case", L"g", 0, 0},
-        {"earlier longer name beats later exact one", L"getwindow", 0, 0},
-        {"mixed case", L"GeTwInDoWt", 0, 0},
-        {"first of two spellings in file order", L"BEEP", 0, 2},
-        {"no match keeps the last match", L"beez", 0, 2},
-        {"nothing ever matched: nothing selected", L"zz", 0, LB_ERR},
-        {"leading space matches only a leading space", L" s", 0, 5},
-        {"SUBROUTINE name", L"sl", 0, 6},
-        {"deleting back to a match", L"slx", 1, 6},
-        {"all deleted: the empty text selects position 0", L"sl", 2, 0},
-        {"dotted capital I lowers to i whatever the user's locale", L"ist", 0, 7},
-    };
-    for (const Row &row : rows) {
+    for (const cases::FindCase &row : cases::findCases) {
         INFO(row.what);
-        WindowFixture f(names);
+        WindowFixture f(cases::findCatalogue);
         f.showAndActivate();
-        f.type(row.typed);
+        f.type(wide(row.typed));
         for (int i = 0; i < row.backspaces; ++i)
             f.key(VK_BACK);
-        CHECK(f.selectedRow() == row.selected);
+        CHECK(f.selectedRow() == (row.selected < 0 ? LB_ERR : row.selected));
     }
 }
 
@@ -534,28 +505,13 @@ DWORD WINAPI watchForMessageBox(void *parameter)
 
 TEST_CASE("a problem with the catalogue is shown in a message box once the window is up")
 {
-    std::string lines1501;
-    for (int i = 1; i <= 1501; ++i)
-        lines1501 += "FUNCTION long F" + std::to_string(i) + "()\r\n";
-    struct Row
-    {
-        const char *what;
-        bool readable;
-        std::string catalogue;
-        int entries;
-        std::wstring mentions;
-    };
-    const Row rows[] = {
-        {"missing file", false, "", 0, L"无法读取"},
-        {"1501 lines", true, lines1501, 1500, L"只载入了前 1500 行"},
-    };
-    for (const Row &row : rows) {
+    for (const cases::LoadProblemCase &row : cases::loadProblemCases) {
         INFO(row.what);
         TemporaryFolder folder;
         const std::wstring path = (row.readable ? folder.write("big.txt", row.catalogue) : folder.path() / "absent.txt").native();
         WindowFixture f("");
         f.open(path);
-        CHECK(f.window->loadProblems().find(reinterpret_cast<const char16_t *>(row.mentions.c_str())) != std::u16string::npos);
+        CHECK(f.window->loadProblems().find(row.mentions) != std::u16string::npos);
         BoxWatch watch{f.window->handle(), {}, {}};
         pump(f.window.get());
         CHECK(!watch.found); // not before the window is up
@@ -568,7 +524,7 @@ TEST_CASE("a problem with the catalogue is shown in a message box once the windo
         CloseHandle(thread);
         REQUIRE(watch.found);
         CHECK(watch.caption == L"Quorvel For PowerBuilder");
-        CHECK(watch.text.find(row.mentions) != std::wstring::npos);
+        CHECK(watch.text.find(wide(row.mentions)) != std::wstring::npos);
         CHECK(watch.text.find(path) != std::wstring::npos);
         CHECK(f.count() == row.entries);
         pump(f.window.get());

@@ -1,10 +1,7 @@
 #include "frmquorvel.h"
 #include "commandbutton.h"
 #include "namelistmodel.h"
-#include "platform_qt.h"
 
-#include <catalogue/declarationfile.h>
-#include <catalogue/namesearch.h>
 #include <window/form.h>
 
 #include <QApplication>
@@ -58,11 +55,11 @@ frmQuorvel::frmQuorvel(QWidget *parent)
 }
 
 frmQuorvel::frmQuorvel(const QString &filename, QWidget *parent)
-    : frmQuorvel(catalogue::NativePath(QFile::encodeName(filename).toStdString()), parent)
+    : frmQuorvel(platform::NativePath(QFile::encodeName(filename).toStdString()), parent)
 {
 }
 
-frmQuorvel::frmQuorvel(const catalogue::NativePath &filename, QWidget *parent)
+frmQuorvel::frmQuorvel(const platform::NativePath &filename, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmQuorvel"));
@@ -82,13 +79,9 @@ frmQuorvel::frmQuorvel(const catalogue::NativePath &filename, QWidget *parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
 }
 
-catalogue::NativePath frmQuorvel::catalogueFile()
+platform::NativePath frmQuorvel::catalogueFile()
 {
-    const catalogue::NativePath directory = executableDirectory();
-    if (directory.empty())
-        return {};
-    const QByteArray name = qstring(form::CatalogueFileName).toUtf8();
-    return directory + (directory.back() == '/' ? "" : "/") + name.toStdString();
+    return form::Behaviour::catalogueFile();
 }
 
 void frmQuorvel::createControls()
@@ -185,43 +178,31 @@ void frmQuorvel::createControls()
     connect(txtFind, &QLineEdit::textChanged, this, &frmQuorvel::txtFind_Change);
 }
 
-void frmQuorvel::Form_Load(const catalogue::NativePath &filename)
+void frmQuorvel::Form_Load(const platform::NativePath &filename)
 {
     apiLoad(filename);
 }
 
-void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
+void frmQuorvel::apiLoad(const platform::NativePath &filename)
 {
-    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(filename));
-    catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), filename);
-
-    LstNameEntries->setEntries(form::fillTable(apiDecl, std::move(file.lines)));
-
-    const std::u16string warning = form::loadWarning(view(shownPath), file);
-    if (!warning.empty())
-        reportLoadProblem(qstring(warning));
-}
-
-void frmQuorvel::reportLoadProblem(const QString &message)
-{
-    qWarning().noquote() << message;
-    m_loadProblems.append(message);
+    m_behaviour.apiLoad(filename);
+    LstNameEntries->setEntries(m_behaviour.names());
+    if (!m_behaviour.loadProblems().empty())
+        qWarning().noquote() << qstring(m_behaviour.loadProblems());
 }
 
 void frmQuorvel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (!m_loadProblems.isEmpty())
+    // The message stands in front of the window it concerns, so it waits for the window.
+    if (m_behaviour.windowShown())
         QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);
 }
 
 void frmQuorvel::showLoadProblems()
 {
     // Window-modal and not blocking: the window stays usable behind the message.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), m_loadProblems.join(QLatin1Char('\n')),
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), qstring(m_behaviour.loadProblems()),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("loadProblem"));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -230,10 +211,7 @@ void frmQuorvel::showLoadProblems()
 
 void frmQuorvel::txtFind_Change()
 {
-    const QString find = txtFind->text();
-    const int row = catalogue::firstEntryBeginningWith(
-        LstNameEntries->rowCount(), [this](int i) { return LstNameEntries->entry(i); }, view(find),
-        catalogue::systemPlatform().toLower);
+    const int row = m_behaviour.find(view(txtFind->text()));
     if (row < 0)
         return;
     const QModelIndex entry = LstNameEntries->index(row);
@@ -259,17 +237,15 @@ QString frmQuorvel::padText() const
 
 void frmQuorvel::CmdAppend_Click()
 {
-    const int k = selectedPosition();
-    if (k < 0)
-        return; // nothing selected, so nothing to add
-    const std::u16string &declaration = apiDecl.slot(k + 1);
+    QTextDocument *document = TxtFunction->document();
+    const std::optional<std::u16string> added = m_behaviour.add(selectedPosition(), document->characterCount() <= 1);
+    if (!added)
+        return;
     // Appended at the end rather than the whole pad set anew: the text comes out the
     // same, and an Add costs what it adds, not what the pad already holds.
-    QTextDocument *document = TxtFunction->document();
-    const bool padIsEmpty = document->characterCount() <= 1;
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    end.insertText(qstring(form::addSeparator(padIsEmpty)) + qstring(declaration));
+    end.insertText(qstring(*added));
     // Leave the caret after the declaration just added, and that declaration in view.
     TxtFunction->setTextCursor(end);
     TxtFunction->ensureCursorVisible();
@@ -277,10 +253,11 @@ void frmQuorvel::CmdAppend_Click()
 
 void frmQuorvel::cmdClear_Click()
 {
-    TxtFunction->clear();
+    TxtFunction->setPlainText(qstring(form::Behaviour::cleared()));
 }
 
 void frmQuorvel::cmdCopy_Click()
 {
-    QGuiApplication::clipboard()->setText(padText());
+    const QString pad = padText();
+    QGuiApplication::clipboard()->setText(qstring(form::Behaviour::copied(view(pad))));
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <catalogue/declarationtable.h>
-#include <catalogue/platform.h>
+#include <window/behaviour.h>
 
-#include <QStringList>
 #include <QWidget>
 
 class NameListModel;
@@ -13,8 +11,10 @@ class QListView;
 class QPlainTextEdit;
 class QPushButton;
 
-// The program's only window: the find box, the list of declared names, the pad that
-// gathers declarations, and the three pad commands.
+// The program's only window on Qt widgets: the find box, the list of declared names, the
+// pad that gathers declarations, and the three pad commands. What the window does is
+// form::Behaviour's; this class makes the widgets, forwards their events and shows the
+// results.
 class frmQuorvel : public QWidget
 {
     Q_OBJECT
@@ -27,28 +27,27 @@ public:
 
     /// The catalogue beside the running executable, as the system spells it; the empty
     /// path when the system does not tell where the executable is.
-    static catalogue::NativePath catalogueFile();
+    static platform::NativePath catalogueFile();
 
     /// Fills the declaration table and the name list from the file; runs once, at load.
-    void apiLoad(const catalogue::NativePath &filename);
+    void apiLoad(const platform::NativePath &filename);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    frmQuorvel(const catalogue::NativePath &filename, QWidget *parent);
+    frmQuorvel(const platform::NativePath &filename, QWidget *parent);
     void createControls();
-    void Form_Load(const catalogue::NativePath &filename);
+    void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
     void CmdAppend_Click();
     void cmdClear_Click();
     void cmdCopy_Click();
     int selectedPosition() const;
     QString padText() const;
-    void reportLoadProblem(const QString &message);
     void showLoadProblems();
 
-    catalogue::DeclarationTable apiDecl;
+    form::Behaviour m_behaviour; // holds apiDecl and the names
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -60,9 +59,4 @@ private:
     QPushButton *CmdAppend = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdCopy = nullptr;
-
-    // A problem found while loading waits until the window is up, so that the
-    // message stands in front of the window it concerns.
-    QStringList m_loadProblems;
-    bool m_shown = false;
 };

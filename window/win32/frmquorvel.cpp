@@ -1,8 +1,4 @@
 #include "frmquorvel.h"
-#include "platform_win32.h"
-
-#include <catalogue/declarationfile.h>
-#include <catalogue/namesearch.h>
 
 #include <commctrl.h>
 
@@ -133,7 +129,7 @@ frmQuorvel::frmQuorvel()
 {
 }
 
-frmQuorvel::frmQuorvel(const catalogue::NativePath &filename)
+frmQuorvel::frmQuorvel(const platform::NativePath &filename)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
@@ -177,14 +173,13 @@ frmQuorvel::~frmQuorvel()
     }
     if (m_font)
         DeleteObject(m_font);
+    if (m_accessKeys)
+        DestroyAcceleratorTable(m_accessKeys);
 }
 
-catalogue::NativePath frmQuorvel::catalogueFile()
+platform::NativePath frmQuorvel::catalogueFile()
 {
-    const catalogue::NativePath directory = executableDirectory();
-    if (directory.empty())
-        return {};
-    return directory + L"\\" + wstring(form::CatalogueFileName);
+    return form::Behaviour::catalogueFile();
 }
 
 HWND frmQuorvel::control(std::string_view name) const
@@ -211,29 +206,33 @@ void frmQuorvel::createControls()
         DWORD extendedStyle = 0;
         switch (c->kind) {
         case form::Kind::Label:
-            style |= SS_LEFT | SS_NOPREFIX;
+            // A group of its own too: the dialog manager's arrow keys never land on it.
+            style |= WS_GROUP | SS_LEFT | SS_NOPREFIX;
             break;
         case form::Kind::SingleLineText:
             windowClass = L"EDIT";
-            style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+            style |= WS_TABSTOP | WS_GROUP | ES_LEFT | ES_AUTOHSCROLL;
             extendedStyle = WS_EX_CLIENTEDGE;
             break;
         case form::Kind::ListBox:
             windowClass = L"LISTBOX";
             // In file order, and exactly as high as its place, whole rows or not.
-            style |= WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+            style |= WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
             extendedStyle = WS_EX_CLIENTEDGE;
             break;
         case form::Kind::MultiLineText:
             windowClass = L"EDIT";
-            // No horizontal scrolling, so long lines wrap.
-            style |= WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+            // No horizontal scrolling, so long lines wrap. ES_WANTRETURN: Enter is a line
+            // break, also once the dialog manager has asked the pad for its keys.
+            style |= WS_TABSTOP | WS_GROUP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL
+                | ES_WANTRETURN;
             extendedStyle = WS_EX_CLIENTEDGE;
             break;
         case form::Kind::PushButton:
             windowClass = L"BUTTON";
-            // A plain push button: none is the default, so Enter presses none.
-            style |= WS_TABSTOP | BS_PUSHBUTTON;
+            // A plain push button: none is the default, so Enter presses none. Each
+            // control is a group of its own, so the arrow keys move no focus.
+            style |= WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
             break;
         }
         const std::wstring caption = wstring(c->caption);
@@ -255,6 +254,19 @@ void frmQuorvel::createControls()
     SendMessageW(txtFind, EM_SETLIMITTEXT, 0, 0);
     SendMessageW(TxtFunction, EM_SETLIMITTEXT, 0, 0);
     m_lastFocus = txtFind;
+
+    // Alt and the letter after "&" in a button's caption press that button wherever the
+    // focus is, without moving it.
+    std::vector<ACCEL> accessKeys;
+    for (const form::Control &c : form::Controls) {
+        const std::size_t amp = c.caption.find(u'&');
+        if (c.kind != form::Kind::PushButton || amp == std::u16string_view::npos || amp + 1 >= c.caption.size())
+            continue;
+        const char16_t key = c.caption[amp + 1];
+        accessKeys.push_back({FVIRTKEY | FALT, WORD(key >= u'a' && key <= u'z' ? key - u'a' + u'A' : key),
+                              WORD(FirstControlId + int(indexOf(c)))});
+    }
+    m_accessKeys = CreateAcceleratorTableW(accessKeys.data(), int(accessKeys.size()));
 }
 
 void frmQuorvel::layOut(int dpi)
@@ -313,11 +325,9 @@ void frmQuorvel::show(int showCommand)
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
     SetFocus(txtFind);
-    if (!m_shown) {
-        m_shown = true;
-        if (!m_loadProblems.empty())
-            PostMessageW(m_window, ShowLoadProblems, 0, 0);
-    }
+    // The message stands in front of the window it concerns, so it waits for the window.
+    if (m_behaviour.windowShown())
+        PostMessageW(m_window, ShowLoadProblems, 0, 0);
 }
 
 int frmQuorvel::run()
@@ -337,74 +347,34 @@ bool frmQuorvel::preTranslateMessage(MSG &message)
 {
     if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd)))
         return false;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    switch (message.message) {
-    case WM_KEYDOWN:
-        if (message.wParam == VK_TAB && !control) {
-            moveFocus(shift);
-            return true;
-        }
-        // Esc closes nothing: a multi-line EDIT would send the window WM_CLOSE.
-        if (message.wParam == VK_ESCAPE)
-            return true;
-        // Enter in the find box is no command, and a single-line EDIT would only beep.
-        if (message.wParam == VK_RETURN && message.hwnd == txtFind)
-            return true;
-        break;
-    case WM_CHAR:
-        if (message.wParam == VK_ESCAPE || (message.wParam == VK_RETURN && message.hwnd == txtFind))
-            return true;
-        break;
-    case WM_SYSKEYDOWN: {
-        // Alt+letter (bit 29: Alt is held) presses that button without taking the focus;
-        // Ctrl+Alt is AltGr on many keyboards, and types a character instead.
-        const bool alt = (message.lParam & (LPARAM(1) << 29)) != 0;
-        if (!alt || control || shift)
-            break;
-        for (const form::Control &c : form::Controls) {
-            if (c.kind != form::Kind::PushButton)
-                continue;
-            const std::size_t amp = c.caption.find(u'&');
-            if (amp == std::u16string_view::npos || amp + 1 >= c.caption.size())
-                continue;
-            const char16_t key = c.caption[amp + 1];
-            if (WPARAM(key >= u'a' && key <= u'z' ? key - u'a' + u'A' : key) == message.wParam) {
-                runCommand(int(indexOf(c)));
-                // Dispatched untranslated: the window learns that Alt went with a key, so
-                // letting Alt go does not open the system menu, and no WM_SYSCHAR beeps.
-                DispatchMessageW(&message);
-                return true;
-            }
-        }
-        break;
+    // Hand-made: Esc reaches no control. A multi-line EDIT that the dialog manager has
+    // asked for its keys posts the window WM_CLOSE on Esc, and the window must stay.
+    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE)
+        return true;
+    if (TranslateAcceleratorW(m_window, m_accessKeys, &message)) {
+        // Hand-made: Wine's DefWindowProc learns that Alt went with a key only from the
+        // WM_SYSKEYDOWN itself. Dispatched, letting Alt go opens no menu; untranslated,
+        // no WM_SYSCHAR beeps.
+        if (message.message == WM_SYSKEYDOWN)
+            DispatchMessageW(&message);
+        return true;
     }
-    default:
-        break;
+    // Hand-made: Tab and Shift+Tab go to WM_NEXTDLGCTL below. The dialog manager, in a
+    // window that is not a dialog, selects the whole text of the control it tabs to, so
+    // the next letter typed would replace the pad.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+        if (GetKeyState(VK_CONTROL) < 0)
+            return false;
+        SendMessageW(m_window, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, 0);
+        return true;
     }
-    return false;
-}
-
-void frmQuorvel::moveFocus(bool backwards)
-{
-    std::vector<HWND> chain;
-    for (const form::Control &c : form::Controls) {
-        if (c.kind != form::Kind::Label)
-            chain.push_back(m_controls[indexOf(c)]);
-    }
-    const HWND focus = GetFocus();
-    auto at = std::find(chain.begin(), chain.end(), focus);
-    std::size_t next = 0;
-    if (at != chain.end()) {
-        const std::size_t current = std::size_t(at - chain.begin());
-        next = backwards ? (current + chain.size() - 1) % chain.size() : (current + 1) % chain.size();
-    }
-    SetFocus(chain[next]);
-    // Tabbing into the find box selects its text, so the next letters replace it.
-    if (chain[next] == txtFind)
-        SendMessageW(txtFind, EM_SETSEL, 0, -1);
-    // Moving by keyboard shows which control has the focus.
-    SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    // Hand-made: characters skip the dialog manager, which would press a button for its
+    // letter alone whenever the focus is on a control that takes no characters.
+    if (message.message == WM_CHAR || message.message == WM_SYSCHAR)
+        return false;
+    // Enter becomes IDOK, which no control answers, so the find box does not beep; the
+    // arrow keys stay in their control, each being a group of its own.
+    return IsDialogMessageW(m_window, &message) != 0;
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -432,20 +402,28 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (index < 0 || index >= int(form::Controls.size()))
             return 0; // IDOK and IDCANCEL from Enter and Esc: no button is either
         const form::Control &c = form::Controls[std::size_t(index)];
-        if (c.kind == form::Kind::PushButton && code == BN_CLICKED)
+        // A click, or the access key through the accelerator table (code 1, no control).
+        if (c.kind == form::Kind::PushButton && (code == BN_CLICKED || (code == 1 && lParam == 0)))
             runCommand(index);
         else if (c.kind == form::Kind::SingleLineText && code == EN_CHANGE)
             txtFind_Change();
         return 0;
     }
-    case WM_NEXTDLGCTL:
-        // What a multi-line EDIT sends on Tab when it does not come through this window's
-        // keyboard rules (a message posted straight to it, say).
-        if (LOWORD(lParam))
-            SetFocus(reinterpret_cast<HWND>(wParam));
-        else
-            moveFocus(wParam != 0);
+    case WM_NEXTDLGCTL: {
+        // What the dialog manager and a multi-line EDIT send for Tab; DefWindowProc,
+        // unlike a dialog's, does nothing with it. The tab order is the controls' order.
+        const HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                         : GetNextDlgTabItem(m_window, GetFocus(), wParam != 0);
+        if (!next)
+            return 0;
+        SetFocus(next);
+        // Tabbing into the find box selects its text, so the next letters replace it.
+        if (!LOWORD(lParam) && next == txtFind)
+            SendMessageW(txtFind, EM_SETSEL, 0, -1);
+        // Moving by keyboard shows which control has the focus.
+        SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         return 0;
+    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             const HWND focus = GetFocus();
@@ -495,25 +473,24 @@ void frmQuorvel::runCommand(int controlIndex)
     }
 }
 
-void frmQuorvel::Form_Load(const catalogue::NativePath &filename)
+void frmQuorvel::Form_Load(const platform::NativePath &filename)
 {
     apiLoad(filename);
 }
 
-void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
+void frmQuorvel::apiLoad(const platform::NativePath &filename)
 {
-    catalogue::DeclarationLines file = form::readCatalogue(catalogue::systemPlatform(), filename);
-
-    m_names = form::fillTable(apiDecl, std::move(file.lines));
+    m_behaviour.apiLoad(filename);
+    const std::vector<std::u16string_view> &names = m_behaviour.names();
     std::size_t characters = 0;
-    for (const std::u16string_view name : m_names)
+    for (const std::u16string_view name : names)
         characters += std::min(name.size(), form::ShownNameLimit) + 2;
 
     SendMessageW(LstName, WM_SETREDRAW, FALSE, 0);
     SendMessageW(LstName, LB_RESETCONTENT, 0, 0);
-    SendMessageW(LstName, LB_INITSTORAGE, m_names.size(), LPARAM(characters * sizeof(wchar_t)));
+    SendMessageW(LstName, LB_INITSTORAGE, names.size(), LPARAM(characters * sizeof(wchar_t)));
     std::wstring shown;
-    for (const std::u16string_view name : m_names) {
+    for (const std::u16string_view name : names) {
         // A name of megabytes is drawn cut; the entry stays whole for the search and Add.
         const std::size_t cut = form::shownNameLength(name);
         shown.assign(wide(name), cut);
@@ -524,19 +501,14 @@ void frmQuorvel::apiLoad(const catalogue::NativePath &filename)
     SendMessageW(LstName, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(LstName, nullptr, TRUE);
 
-    const std::u16string warning = form::loadWarning(view(filename), file);
-    if (!warning.empty()) {
-        if (!m_loadProblems.empty())
-            m_loadProblems += u'\n';
-        m_loadProblems += warning;
-        OutputDebugStringW(wide(warning));
-    }
+    if (!m_behaviour.loadProblems().empty())
+        OutputDebugStringW(wstring(m_behaviour.loadProblems()).c_str());
 }
 
 void frmQuorvel::showLoadProblems()
 {
     // Modal to this window alone: it stands in front of the window it concerns.
-    const std::wstring text = wstring(m_loadProblems);
+    const std::wstring text = wstring(m_behaviour.loadProblems());
     const std::wstring caption = wstring(form::Caption);
     MessageBoxW(m_window, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
@@ -547,9 +519,7 @@ void frmQuorvel::txtFind_Change()
     m_findText.resize(std::size_t(length) + 1);
     const int got = GetWindowTextW(txtFind, m_findText.data(), length + 1);
     m_findText.resize(std::size_t(std::max(got, 0)));
-    const int row = catalogue::firstEntryBeginningWith(
-        int(m_names.size()), [this](int i) { return m_names[std::size_t(i)]; }, view(m_findText),
-        catalogue::systemPlatform().toLower);
+    const int row = m_behaviour.find(view(m_findText));
     if (row < 0)
         return;
     // Selecting also scrolls the entry into view.
@@ -564,35 +534,36 @@ int frmQuorvel::selectedPosition() const
 
 void frmQuorvel::CmdAppend_Click()
 {
-    const int k = selectedPosition();
-    if (k < 0 || k >= int(m_names.size()))
-        return; // nothing selected, so nothing to add
-    const std::u16string &declaration = apiDecl.slot(k + 1);
+    const int end = GetWindowTextLengthW(TxtFunction);
+    const std::optional<std::u16string> added = m_behaviour.add(selectedPosition(), end == 0);
+    if (!added)
+        return;
     // Appended at the end rather than the whole pad set anew: the text comes out the
     // same, and an Add costs what it adds, not what the pad already holds.
-    const int end = GetWindowTextLengthW(TxtFunction);
-    const std::wstring added = wstring(form::addSeparator(end == 0)) + wstring(declaration);
     SendMessageW(TxtFunction, EM_SETSEL, WPARAM(end), LPARAM(end));
-    SendMessageW(TxtFunction, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    SendMessageW(TxtFunction, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wstring(*added).c_str()));
     // The caret stays after the declaration just added, and that declaration in view.
     SendMessageW(TxtFunction, EM_SCROLLCARET, 0, 0);
 }
 
 void frmQuorvel::cmdClear_Click()
 {
-    SetWindowTextW(TxtFunction, L"");
+    SetWindowTextW(TxtFunction, wstring(form::Behaviour::cleared()).c_str());
 }
 
 void frmQuorvel::cmdCopy_Click()
 {
     // The pad keeps CR LF line breaks itself, as the PowerBuilder editor wants them.
     const int length = GetWindowTextLengthW(TxtFunction);
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (std::size_t(length) + 1) * sizeof(wchar_t));
+    std::wstring pad(std::size_t(length) + 1, L'\0');
+    pad.resize(std::size_t(std::max(GetWindowTextW(TxtFunction, pad.data(), length + 1), 0)));
+    const std::u16string_view copied = form::Behaviour::copied(view(pad));
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (copied.size() + 1) * sizeof(wchar_t));
     if (!memory)
         return;
     auto *text = static_cast<wchar_t *>(GlobalLock(memory));
-    const int got = GetWindowTextW(TxtFunction, text, length + 1);
-    text[std::max(got, 0)] = L'\0';
+    std::copy(copied.begin(), copied.end(), text);
+    text[copied.size()] = L'\0';
     GlobalUnlock(memory);
 
     // Another program may hold the clipboard for a moment.

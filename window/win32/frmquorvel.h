@@ -1,7 +1,6 @@
 #pragma once
 
-#include <catalogue/declarationtable.h>
-#include <catalogue/platform.h>
+#include <window/behaviour.h>
 #include <window/form.h>
 
 #ifndef NOMINMAX
@@ -16,24 +15,25 @@
 
 // The program's only window on plain Win32 controls: the find box, the list of declared
 // names, the pad that gathers declarations, and the three pad commands. Built from the
-// shared description in window/form.h, in the window's own DPI.
+// shared description in window/form.h, in the window's own DPI; what the window does is
+// form::Behaviour's, and this class forwards the controls' events to it.
 class frmQuorvel
 {
 public:
     /// Creates the window, hidden, on the catalogue beside the executable.
     frmQuorvel();
     /// Creates the window, hidden, on the catalogue at filename (tests use their own).
-    explicit frmQuorvel(const catalogue::NativePath &filename);
+    explicit frmQuorvel(const platform::NativePath &filename);
     ~frmQuorvel();
     frmQuorvel(const frmQuorvel &) = delete;
     frmQuorvel &operator=(const frmQuorvel &) = delete;
 
     /// The catalogue beside the running executable; the empty path when Windows does not
     /// tell where the executable is.
-    static catalogue::NativePath catalogueFile();
+    static platform::NativePath catalogueFile();
 
     /// Fills the declaration table and the name list from the file; runs once, at load.
-    void apiLoad(const catalogue::NativePath &filename);
+    void apiLoad(const platform::NativePath &filename);
 
     /// Shows the window, centred, with the focus in the find box; a problem met while
     /// loading is then shown in a message box in front of it.
@@ -43,9 +43,10 @@ public:
     int run();
 
     /// The window's keyboard rules, for every message taken from the queue before it is
-    /// translated and dispatched: Tab and Shift+Tab move through the controls, Alt+A,
-    /// Alt+L and Alt+C press the buttons wherever the focus is, and Esc reaches no control.
-    /// True when the message was dealt with and must not be dispatched.
+    /// translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
+    /// Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
+    /// Shift+Tab move through the controls); Esc reaches no control. True when the
+    /// message was dealt with and must not be dispatched.
     bool preTranslateMessage(MSG &message);
 
     HWND handle() const { return m_window; }
@@ -54,7 +55,7 @@ public:
     /// The DPI the window is laid out in.
     int dpi() const { return m_dpi; }
     /// What went wrong while loading, as the message box shows it; empty when nothing did.
-    const std::u16string &loadProblems() const { return m_loadProblems; }
+    const std::u16string &loadProblems() const { return m_behaviour.loadProblems(); }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,19 +63,17 @@ private:
     void createControls();
     void layOut(int dpi);
     void applyFont(int dpi);
-    void moveFocus(bool backwards);
     void runCommand(int controlIndex);
     void showLoadProblems();
 
-    void Form_Load(const catalogue::NativePath &filename);
+    void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
     void CmdAppend_Click();
     void cmdClear_Click();
     void cmdCopy_Click();
     int selectedPosition() const;
 
-    catalogue::DeclarationTable apiDecl;
-    std::vector<std::u16string_view> m_names; // list entry k is the name in slot k + 1
+    form::Behaviour m_behaviour; // holds apiDecl and the names
 
     HWND m_window = nullptr;
     std::array<HWND, form::Controls.size()> m_controls{};
@@ -83,9 +82,8 @@ private:
     HWND TxtFunction = nullptr;
     HWND m_lastFocus = nullptr; // given back when the window is activated again
     HFONT m_font = nullptr;
+    HACCEL m_accessKeys = nullptr;
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
-    bool m_shown = false;
-    std::u16string m_loadProblems;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
 };

@@ -1,4 +1,4 @@
-#include <window/win32/frmquorvel.h>
+#include "frmquorvel.h"
 
 // The window is the program: it loads its catalogue, shows itself and runs until closed.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)

@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     // What it reads stays alive until the next iteration, as a loaded table does.
     catalogue::DeclarationLines decoded;
     Case decode{"read and decode the same file only",
-                [&] { decoded = catalogue::readDeclarationLines(catalogue::systemPlatform(), nativePath, 1500); },
+                [&] { decoded = catalogue::readDeclarationLines(nativePath, 1500); },
                 [&] { decoded = {}; }};
     measure({&load, &decode}, rounds, quick ? 2 : 40);
     fresh.reset();

@@ -1,7 +1,7 @@
-// What the catalogue needs of Windows: files opened with CreateFileW and refused unless
+// What the program needs of Windows: files opened with CreateFileW and refused unless
 // they are files on a disk, GB18030 through the system's code page, and the system's
 // own lower-case mapping, the same whatever locale the user has chosen.
-#include "platform_win32.h"
+#include "platform.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -12,9 +12,11 @@
 
 namespace {
 
-using catalogue::InputFile;
-using catalogue::OpenProblem;
-using catalogue::OpenResult;
+using platform::InputFile;
+using platform::OpenProblem;
+using platform::OpenResult;
+
+std::u16string systemMessage(unsigned long error);
 
 std::u16string fromWide(const wchar_t *text, std::size_t length)
 {
@@ -54,7 +56,9 @@ private:
     DWORD m_error = 0;
 };
 
-OpenResult openFile(const catalogue::NativePath &path)
+} // namespace
+
+platform::OpenResult platform::open(const NativePath &path)
 {
     OpenResult result;
     // FILE_FLAG_BACKUP_SEMANTICS lets a directory open too, so that it can be named as
@@ -87,6 +91,8 @@ OpenResult openFile(const catalogue::NativePath &path)
     return result;
 }
 
+namespace {
+
 // GB18030 is code page 54936; a system without it (Wine before 9 is one) still has its
 // GBK subset as code page 936, which covers every character a catalogue line uses.
 UINT gb18030CodePage()
@@ -95,7 +101,9 @@ UINT gb18030CodePage()
     return codePage;
 }
 
-std::u16string decodeGb18030(std::string_view bytes)
+} // namespace
+
+std::u16string platform::decodeGb18030(std::string_view bytes)
 {
     if (bytes.empty())
         return {};
@@ -116,7 +124,7 @@ std::u16string decodeGb18030(std::string_view bytes)
 // LCMAP_LINGUISTIC_CASING with the invariant locale: the full Unicode simple mapping,
 // and the same for a user in Turkey as anywhere else. Without the flag Windows uses
 // its older table, which leaves letters such as U+0130 and U+01C5 alone.
-char32_t toLower(char32_t c)
+char32_t platform::toLower(char32_t c)
 {
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -141,7 +149,7 @@ char32_t toLower(char32_t c)
     return c; // one character to one character, or not at all
 }
 
-} // namespace
+namespace {
 
 std::u16string systemMessage(unsigned long error)
 {
@@ -165,13 +173,19 @@ std::u16string systemMessage(unsigned long error)
     return text;
 }
 
-const catalogue::Platform &catalogue::systemPlatform()
+} // namespace
+
+platform::NativePath platform::nativeName(std::u16string_view name)
 {
-    static const Platform platform{&openFile, &decodeGb18030, &toLower};
-    return platform;
+    return std::wstring(reinterpret_cast<const wchar_t *>(name.data()), name.size());
 }
 
-catalogue::NativePath executableDirectory()
+std::u16string platform::displayPath(const NativePath &path)
+{
+    return fromWide(path.data(), path.size());
+}
+
+platform::NativePath platform::executableDirectory()
 {
     // GetModuleFileNameW cuts the path to the buffer and says so only by filling it: grow
     // until the path fits, well past MAX_PATH, up to the 32 767 characters of a long path.

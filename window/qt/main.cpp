@@ -1,4 +1,4 @@
-#include <window/qt/frmquorvel.h>
+#include "frmquorvel.h"
 
 #include <QApplication>
 

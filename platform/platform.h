@@ -1,0 +1,72 @@
+#pragma once
+
+// What the program needs of the operating system, and no more: one header of free
+// functions, with one source file for each system (platform_linux.cpp,
+// platform_win32.cpp) that the build chooses. Nothing here names a toolkit, so the
+// core and its tests build on any system with the standard library and this alone.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// A path spelled as the operating system takes it: UTF-16 on Windows, bytes elsewhere,
+/// so that a folder name in any encoding still opens.
+#ifdef _WIN32
+using NativePath = std::wstring;
+#else
+using NativePath = std::string;
+#endif
+
+/// Why a file could not be opened: the system's own reason, or the kind of thing that
+/// stands at the path when it is not a regular file.
+enum class OpenProblem { None, System, Directory, Fifo, CharacterDevice, BlockDevice, Socket, NotRegular };
+
+/// A file opened for reading from its start.
+class InputFile
+{
+public:
+    virtual ~InputFile() = default;
+    /// Reads up to size bytes; returns how many, 0 at the end of the file, -1 on an error.
+    virtual std::ptrdiff_t read(char *buffer, std::size_t size) = 0;
+    /// The system's reason for the last failed read.
+    virtual std::u16string error() const = 0;
+};
+
+/// The result of open: a file, or the problem that kept it closed.
+struct OpenResult
+{
+    std::unique_ptr<InputFile> file;
+    OpenProblem problem = OpenProblem::None;
+    std::u16string reason; // the system's text, for OpenProblem::System
+};
+
+/// Opens a regular file without ever blocking (a FIFO with no writer is refused).
+OpenResult open(const NativePath &path);
+
+/// Decodes one line of GB18030 bytes.
+std::u16string decodeGb18030(std::string_view bytes);
+
+/// The simple (one character to one character) lower-case mapping of Unicode.
+char32_t toLower(char32_t c);
+
+/// The directory that holds the running executable, as the system spells it, without a
+/// final separator (but "/" itself); the empty path when the system does not say.
+NativePath executableDirectory();
+
+/// The separator that joins a directory and a file name.
+#ifdef _WIN32
+constexpr std::wstring_view PathSeparator = L"\\";
+#else
+constexpr std::string_view PathSeparator = "/";
+#endif
+
+/// A file name of the program's own, as the system spells it.
+NativePath nativeName(std::u16string_view name);
+
+/// A path as the user reads it, for a message.
+std::u16string displayPath(const NativePath &path);
+
+} // namespace platform

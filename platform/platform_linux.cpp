@@ -1,0 +1,314 @@
+// What the program needs of a Linux system, from the C library alone: POSIX files, read
+// without ever blocking; GB18030 and the system's texts through iconv; lower case from
+// the C.UTF-8 locale's tables.
+#include "platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::InputFile;
+using platform::OpenProblem;
+using platform::OpenResult;
+
+// One character through iconv: what cd makes of bytes, or nothing when they do not
+// decode. cd is reset first, so that no state carries from one call to the next.
+bool convertOne(iconv_t cd, std::string_view bytes, std::u16string &out)
+{
+    char16_t buffer[4];
+    char *in = const_cast<char *>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char *to = reinterpret_cast<char *>(buffer);
+    std::size_t toLeft = sizeof buffer;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (::iconv(cd, &in, &inLeft, &to, &toLeft) == std::size_t(-1) || inLeft != 0)
+        return false;
+    out.append(buffer, std::size_t(reinterpret_cast<char16_t *>(to) - buffer));
+    return true;
+}
+
+// A converter to UTF-16 in the machine's order, opened once for the thread.
+class ToUtf16
+{
+public:
+    explicit ToUtf16(const char *from)
+        : m_cd(::iconv_open(htole(), from))
+    {
+    }
+    ~ToUtf16()
+    {
+        if (m_cd != iconv_t(-1))
+            ::iconv_close(m_cd);
+    }
+    ToUtf16(const ToUtf16 &) = delete;
+    ToUtf16 &operator=(const ToUtf16 &) = delete;
+    iconv_t get() const { return m_cd; }
+
+private:
+    static const char *htole()
+    {
+        const char16_t one = 1;
+        return *reinterpret_cast<const unsigned char *>(&one) == 1 ? "UTF-16LE" : "UTF-16BE";
+    }
+    iconv_t m_cd;
+};
+
+// The converter from UTF-8, opened at the first byte beyond ASCII: an ASCII text, such as
+// the path of a catalogue in most folders, leaves iconv unloaded.
+iconv_t utf8Converter()
+{
+    static thread_local const ToUtf16 utf8("UTF-8");
+    return utf8.get();
+}
+
+// UTF-8 bytes as UTF-16, each byte that does not decode as U+FFFD.
+std::u16string fromUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (lead < 0x80) {
+            text += char16_t(lead);
+        } else if (i + length > bytes.size() || !convertOne(utf8Converter(), bytes.substr(i, length), text)) {
+            text += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += length;
+    }
+    return text;
+}
+
+std::u16string systemText(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r, which may hand back a text of its own rather than fill buffer.
+    const char *text = ::strerror_r(error, buffer, sizeof buffer);
+    return fromUtf8(text);
+}
+
+class PosixFile final : public InputFile
+{
+public:
+    explicit PosixFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~PosixFile() override { ::close(m_fd); }
+    PosixFile(const PosixFile &) = delete;
+    PosixFile &operator=(const PosixFile &) = delete;
+
+    std::ptrdiff_t read(char *buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, size);
+            if (got >= 0)
+                return got;
+            if (errno != EINTR) {
+                m_error = errno;
+                return -1;
+            }
+        }
+    }
+
+    std::u16string error() const override { return systemText(m_error); }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
+// What stands at a path that is not a regular file.
+OpenProblem kindOf(mode_t mode)
+{
+    return S_ISDIR(mode)    ? OpenProblem::Directory
+           : S_ISFIFO(mode) ? OpenProblem::Fifo
+           : S_ISCHR(mode)  ? OpenProblem::CharacterDevice
+           : S_ISBLK(mode)  ? OpenProblem::BlockDevice
+           : S_ISSOCK(mode) ? OpenProblem::Socket
+                            : OpenProblem::NotRegular;
+}
+
+} // namespace
+
+platform::OpenResult platform::open(const NativePath &path)
+{
+    OpenResult result;
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one, and
+    // the window with it. O_NOCTTY: a terminal at the path never becomes ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; say what it is rather than "no such device".
+        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            result.problem = kindOf(status.st_mode);
+        } else {
+            result.problem = OpenProblem::System;
+            result.reason = systemText(error);
+        }
+        return result;
+    }
+    if (::fstat(fd, &status) != 0) {
+        result.problem = OpenProblem::System;
+        result.reason = systemText(errno);
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.problem = kindOf(status.st_mode);
+        ::close(fd);
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    result.file = std::make_unique<PosixFile>(fd);
+    return result;
+}
+
+namespace {
+
+// The mappings of GB18030-2005 that glibc's converter gives otherwise: it follows the
+// 2022 edition, which moved these characters out of the private use area. The 2005
+// edition is what Windows and ICU decode.
+struct Gb18030Exception
+{
+    unsigned code; // the sequence's bytes, big-endian
+    char16_t character;
+};
+constexpr Gb18030Exception Gb18030_2005[] = {
+    {0xA6D9, 0xE78D}, {0xA6DA, 0xE78E}, {0xA6DB, 0xE78F}, {0xA6DC, 0xE790}, {0xA6DD, 0xE791},
+    {0xA6DE, 0xE792}, {0xA6DF, 0xE793}, {0xA6EC, 0xE794}, {0xA6ED, 0xE795}, {0xA6F3, 0xE796},
+    {0xFE51, 0xE816}, {0xFE52, 0xE817}, {0xFE53, 0xE818}, {0xFE59, 0xE81E}, {0xFE61, 0xE826},
+    {0xFE66, 0xE82B}, {0xFE67, 0xE82C}, {0xFE6C, 0xE831}, {0xFE6D, 0xE832}, {0xFE76, 0xE83B},
+    {0xFE7E, 0xE843}, {0xFE90, 0xE854}, {0xFE91, 0xE855}, {0xFEA0, 0xE864},
+    {0x82359037, 0x9FB4}, {0x82359038, 0x9FB5}, {0x82359039, 0x9FB6}, {0x82359130, 0x9FB7},
+    {0x82359131, 0x9FB8}, {0x82359132, 0x9FB9}, {0x82359133, 0x9FBA}, {0x82359134, 0x9FBB},
+    {0x84318236, 0xFE10}, {0x84318237, 0xFE11}, {0x84318238, 0xFE12}, {0x84318239, 0xFE13},
+    {0x84318330, 0xFE14}, {0x84318331, 0xFE15}, {0x84318332, 0xFE16}, {0x84318333, 0xFE17},
+    {0x84318334, 0xFE18}, {0x84318335, 0xFE19},
+};
+
+bool inRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
+
+// One sequence of two or four bytes, whose form is already known to be right.
+void appendGb18030(std::string_view sequence, std::u16string &text)
+{
+    static thread_local const ToUtf16 gb18030("GB18030");
+    unsigned code = 0;
+    for (const char byte : sequence)
+        code = code << 8 | static_cast<unsigned char>(byte);
+    for (const Gb18030Exception &e : Gb18030_2005) {
+        if (e.code == code) {
+            text += e.character;
+            return;
+        }
+    }
+    if (!convertOne(gb18030.get(), sequence, text))
+        text += u'\uFFFD';
+}
+
+} // namespace
+
+// Sequences are found as Windows and ICU find them: a lead byte with a trail byte that
+// cannot follow it becomes U+FFFD, and the trail byte is read again when it is ASCII; a
+// sequence cut off by the end of the line gives nothing.
+std::u16string platform::decodeGb18030(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    const std::size_t size = bytes.size();
+    const auto at = [&](std::size_t n) { return static_cast<unsigned char>(bytes[n]); };
+    while (i < size) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            text += char16_t(lead);
+            ++i;
+            continue;
+        }
+        if (lead == 0x80 || lead == 0xFF) {
+            text += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (i + 1 >= size)
+            break;
+        const unsigned char second = at(i + 1);
+        if (inRange(second, 0x40, 0xFE) && second != 0x7F) {
+            appendGb18030(bytes.substr(i, 2), text);
+            i += 2;
+        } else if (inRange(second, 0x30, 0x39)) {
+            if (i + 2 >= size)
+                break;
+            const bool thirdFits = inRange(at(i + 2), 0x81, 0xFE);
+            if (thirdFits && i + 3 >= size)
+                break;
+            if (!thirdFits || !inRange(at(i + 3), 0x30, 0x39)) {
+                text += u'\uFFFD';
+                ++i;
+                continue;
+            }
+            appendGb18030(bytes.substr(i, 4), text);
+            i += 4;
+        } else {
+            text += u'\uFFFD';
+            i += second < 0x80 ? 1 : 2;
+        }
+    }
+    return text;
+}
+
+char32_t platform::toLower(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    // C.UTF-8 is built into glibc, whatever locales the system has installed, and its
+    // tables are Unicode's own: the same for a user in Turkey as anywhere else.
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    if (!unicode || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+        return c;
+    return char32_t(::towlower_l(wint_t(c), unicode));
+}
+
+platform::NativePath platform::nativeName(std::u16string_view name)
+{
+    // The program's own names are ASCII.
+    return std::string(name.begin(), name.end());
+}
+
+std::u16string platform::displayPath(const NativePath &path)
+{
+    return fromUtf8(path);
+}
+
+platform::NativePath platform::executableDirectory()
+{
+    // The bytes as the kernel has them: a folder named in GBK on a UTF-8 system still
+    // opens, where a decoded and re-encoded name would not.
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return {};
+        if (std::size_t(length) < path.size()) {
+            path.resize(std::size_t(length));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}

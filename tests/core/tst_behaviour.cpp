@@ -1,0 +1,115 @@
+// The window's behaviour without a window: the load and its warning, the search, and the
+// pad commands, through the same cases the Qt and Win32 window tests drive by hand.
+#include "temporaryfolder.h"
+#include "testtext.h"
+#include "windowcases.h"
+
+#include <window/behaviour.h>
+
+namespace {
+
+// A behaviour loaded from a catalogue written for the test.
+struct Loaded
+{
+    explicit Loaded(const std::string &catalogue) { behaviour.apiLoad(folder.write("32bitapi.txt", catalogue).native()); }
+    TemporaryFolder folder;
+    form::Behaviour behaviour;
+};
+
+// The pad's text after typing, as an EDIT or a QPlainTextEdit holds it: Enter is CR LF.
+std::u16string typedIntoPad(std::u16string_view typed)
+{
+    std::u16string pad;
+    for (const char16_t c : typed) {
+        if (c == u'\n')
+            pad += cases::CRLF;
+        else
+            pad += c;
+    }
+    return pad;
+}
+
+} // namespace
+
+TEST_CASE("the catalogue beside the executable")
+{
+    const platform::NativePath file = form::Behaviour::catalogueFile();
+    const platform::NativePath directory = platform::executableDirectory();
+    REQUIRE(!directory.empty());
+    CHECK(file == directory + platform::PathSeparator.data() + platform::nativeName(u"32bitapi.txt"));
+}
+
+TEST_CASE("start state: every name in file order, slot k + 1 behind entry k, no problem")
+{
+    Loaded l(cases::startCatalogue);
+    const std::vector<std::u16string_view> &names = l.behaviour.names();
+    CHECK(std::vector<std::u16string>(names.begin(), names.end()) == cases::startNames);
+    CHECK(l.behaviour.table().slot(1) == u"FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"");
+    CHECK(l.behaviour.table().slot(3).empty());
+    CHECK(l.behaviour.loadProblems().empty());
+    CHECK(!l.behaviour.windowShown());
+}
+
+TEST_CASE("a problem with the catalogue waits for the window's first show")
+{
+    for (const cases::LoadProblemCase &c : cases::loadProblemCases) {
+        INFO(c.what);
+        TemporaryFolder folder;
+        const platform::NativePath path =
+            (c.readable ? folder.write("big.txt", c.catalogue) : folder.path() / "absent.txt").native();
+        form::Behaviour behaviour;
+        behaviour.apiLoad(path);
+        CHECK(int(behaviour.names().size()) == c.entries);
+        CHECK(behaviour.loadProblems().find(c.mentions) != std::u16string::npos);
+        CHECK(behaviour.loadProblems().find(platform::displayPath(path)) != std::u16string::npos);
+        CHECK(behaviour.windowShown());
+        CHECK(!behaviour.windowShown()); // once only
+    }
+}
+
+TEST_CASE("the find text selects the first name that begins with it, or leaves the selection")
+{
+    Loaded l(cases::findCatalogue);
+    for (const cases::FindCase &c : cases::findCases) {
+        INFO(c.what);
+        int selected = -1;
+        std::u16string text;
+        const auto change = [&] {
+            const int row = l.behaviour.find(text);
+            if (row >= 0)
+                selected = row;
+        };
+        for (const char16_t letter : c.typed) {
+            text += letter;
+            change();
+        }
+        for (int i = 0; i < c.backspaces; ++i) {
+            text.pop_back();
+            change();
+        }
+        CHECK(selected == c.selected);
+    }
+}
+
+TEST_CASE("Add appends the whole line of slot k + 1, after an empty line unless the pad is empty")
+{
+    Loaded l(cases::padCatalogue);
+    for (const cases::AddCase &c : cases::addCases) {
+        INFO(c.what);
+        std::u16string pad = typedIntoPad(c.typed);
+        for (const int row : c.rows) {
+            if (const std::optional<std::u16string> added = l.behaviour.add(row, pad.empty()))
+                pad += *added;
+        }
+        CHECK(std::u16string(form::Behaviour::copied(pad)) == c.copied);
+    }
+    CHECK(!l.behaviour.add(5, false)); // past the last entry
+}
+
+TEST_CASE("Clear empties the pad; Copy hands on the whole pad")
+{
+    CHECK(form::Behaviour::cleared().empty());
+    const std::u16string pad = typedIntoPad(cases::copyCase.typed);
+    CHECK(std::u16string(form::Behaviour::copied(pad)) == cases::copyCase.copied);
+    CHECK(form::Behaviour::copied(u"").empty());
+}

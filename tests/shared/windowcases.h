@@ -1,0 +1,155 @@
+#pragma once
+
+// The window's cases, written once and free of any toolkit: the Qt widget tests (their
+// _data() functions), the Win32 window tests and the doctest tests of form::Behaviour all
+// read these tables, and each drives its own window through them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cases {
+
+inline const std::u16string CRLF = u"\r\n";
+
+// A catalogue of plain ASCII lines, as the bytes of its file.
+inline std::string bytes(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// ---- The pad: Add, Clear and Copy ----
+
+inline const std::u16string getTick = u"FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"";
+inline const std::u16string sleepLine = u"SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"";
+inline const std::u16string unnamed = u"FUNCTION long (long a)  ALIAS FOR \"x\" ";
+inline const std::u16string beep = u"FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"";
+/// Positions: 0 GetTickCount, 1 Sleep, 2 (empty name), 3 Beep, 4 GetTickCount again.
+inline const std::string padCatalogue = bytes(getTick + CRLF + sleepLine + u"\n" + unnamed + CRLF + beep + CRLF + getTick);
+
+struct AddCase
+{
+    const char *what;
+    std::u16string typed; // typed into the pad first; "\n" is the Enter key
+    std::vector<int> rows; // selected in turn, each followed by Add; -1 selects nothing
+    std::u16string copied; // what Copy then puts on the clipboard
+};
+
+inline const std::vector<AddCase> addCases = {
+    {"empty pad: the line alone", u"", {0}, getTick},
+    {"same entry twice", u"", {1, 1}, sleepLine + CRLF + CRLF + sleepLine},
+    {"two entries", u"", {3, 1}, beep + CRLF + CRLF + sleepLine},
+    {"pad of spaces is not empty", u"   ", {0}, u"   " + CRLF + CRLF + getTick},
+    {"pad of a line break is not empty", u"\n", {0}, CRLF + CRLF + CRLF + getTick},
+    {"hand-typed lines stay, with CR LF", u"abc\ndef", {1}, u"abc" + CRLF + u"def" + CRLF + CRLF + sleepLine},
+    {"whole line of an entry with an empty name", u"", {2}, unnamed},
+    {"duplicate name: each its own line", u"", {4}, getTick},
+    {"nothing selected: nothing added", u"x", {-1}, u"x"},
+};
+
+/// Clear after the find box selected an entry and Add took it: the pad empties, and the
+/// selection, the find text and the clipboard stay.
+struct ClearCase
+{
+    std::u16string typedInFind = u"sl";
+    int selected = 1;
+    std::u16string clipboard = u"on the clipboard";
+};
+inline const ClearCase clearCase;
+
+/// Copy takes the whole pad whatever is highlighted, and leaves the highlight as it was.
+struct CopyCase
+{
+    std::u16string typed = u"first\nsecond";
+    int highlightFrom = 2, highlightTo = 4;
+    std::u16string copied = u"first" + CRLF + u"second";
+    std::u16string highlighted = u"rs";
+};
+inline const CopyCase copyCase;
+
+// ---- The find box ----
+
+/// Positions: 0 GetWindowTextW, 1 GetWindow, 2 beep, 3 Beep, 4 (empty), 5 " Spaced",
+/// 6 Sleep, 7 İstanbul.
+inline const std::string findCatalogue =
+    "FUNCTION long GetWindowTextW(ulong hWnd, ref string lpString, long nMaxCount) LIBRARY \"user32.dll\"\r\n"
+    "FUNCTION ulong GetWindow(ulong hWnd, ulong uCmd) LIBRARY \"user32.dll\"\r\n"
+    "FUNCTION boolean beep(ulong a, ulong b)\r\n"
+    "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
+    "FUNCTION long (long a)\r\n"
+    "FUNCTION long  Spaced(long a)\r\n"
+    "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n"
+    "FUNCTION long \xC4\xB0stanbul()\r\n";
+
+struct FindCase
+{
+    const char *what;
+    std::u16string typed;
+    int backspaces; // pressed after typing
+    int selected;   // -1: no entry selected
+};
+
+inline const std::vector<FindCase> findCases = {
+    {"one letter, other case", u"g", 0, 0},
+    {"earlier longer name beats later exact one", u"getwindow", 0, 0},
+    {"mixed case", u"GeTwInDoWt", 0, 0},
+    {"first of two spellings in file order", u"BEEP", 0, 2},
+    {"no match keeps the last match", u"beez", 0, 2},
+    {"nothing ever matched: nothing selected", u"zz", 0, -1},
+    {"longer than every entry that began alike", u"getwindowtextwx", 0, 0},
+    {"leading space matches only a leading space", u" s", 0, 5},
+    {"SUBROUTINE name", u"sl", 0, 6},
+    {"deleting back to a match", u"slx", 1, 6},
+    {"all deleted: the empty text selects position 0", u"sl", 2, 0},
+    {"dotted capital I lowers to i whatever the user's locale", u"ist", 0, 7},
+};
+
+// ---- Start-up ----
+
+inline const std::string startCatalogue = "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n"
+                                          "SUBROUTINE Sleep(ulong dwMilliseconds) LIBRARY \"kernel32.dll\"\r\n"
+                                          "\r\n"
+                                          "FUNCTION long  Spaced (long a)\r\n"
+                                          "FUNCTION boolean Beep(ulong dwFreq, ulong dwDuration) LIBRARY \"kernel32.dll\"\r\n"
+                                          "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n";
+/// Every name of startCatalogue, listed in file order, none selected.
+inline const std::vector<std::u16string> startNames = {u"GetTickCount", u"Sleep", u"", u" Spaced ", u"Beep", u"GetTickCount"};
+
+/// A problem with the catalogue, shown once the window is up.
+struct LoadProblemCase
+{
+    const char *what;
+    bool readable; // false: the file is missing
+    std::string catalogue;
+    int entries;
+    std::u16string mentions;
+};
+
+inline std::string numberedLines(int count)
+{
+    std::string lines;
+    for (int i = 1; i <= count; ++i)
+        lines += "FUNCTION long F" + std::to_string(i) + "()\r\n";
+    return lines;
+}
+
+inline const std::vector<LoadProblemCase> loadProblemCases = {
+    {"missing file", false, "", 0, u"无法读取"},
+    {"1501 lines", true, numberedLines(1501), 1500, u"只载入了前 1500 行"},
+};
+
+// ---- The keyboard ----
+
+/// Where Tab takes the focus from the find box, six times, and Shift+Tab likewise.
+inline const std::vector<std::string> tabForward = {"LstName", "TxtFunction", "CmdAppend", "cmdClear", "cmdCopy", "txtFind"};
+inline const std::vector<std::string> tabBackward = {"cmdCopy", "cmdClear", "CmdAppend", "TxtFunction", "LstName", "txtFind"};
+
+/// Alt+A, Alt+C and Alt+L, with entry 3 (Beep) selected, press Add, Copy and Clear
+/// from each of these without moving the focus.
+inline const std::vector<std::string> accessKeyStarts = {"txtFind", "LstName", "TxtFunction", "cmdClear"};
+inline constexpr int accessKeyRow = 3;
+
+/// Enter and Esc, from each of these, press no button.
+inline const std::vector<std::string> enterAndEscStarts = {"txtFind", "LstName", "CmdAppend", "cmdClear", "cmdCopy"};
+
+} // namespace cases

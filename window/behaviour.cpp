@@ -1,0 +1,56 @@
+#include "behaviour.h"
+#include "form.h"
+
+#include <catalogue/namesearch.h>
+
+namespace form {
+
+platform::NativePath Behaviour::catalogueFile()
+{
+    const platform::NativePath directory = platform::executableDirectory();
+    if (directory.empty())
+        return {};
+    // "/" is a directory that already ends in the separator.
+    const bool endsInSeparator = directory.size() >= platform::PathSeparator.size()
+        && directory.compare(directory.size() - platform::PathSeparator.size(), platform::PathSeparator.size(),
+                             platform::PathSeparator) == 0;
+    platform::NativePath path = directory;
+    if (!endsInSeparator)
+        path += platform::PathSeparator;
+    return path + platform::nativeName(CatalogueFileName);
+}
+
+void Behaviour::apiLoad(const platform::NativePath &filename)
+{
+    catalogue::DeclarationLines file = readCatalogue(filename);
+    m_names = fillTable(apiDecl, std::move(file.lines));
+    const std::u16string warning = loadWarning(platform::displayPath(filename), file);
+    if (!warning.empty()) {
+        if (!m_loadProblems.empty())
+            m_loadProblems += u'\n';
+        m_loadProblems += warning;
+    }
+}
+
+bool Behaviour::windowShown()
+{
+    if (m_shown)
+        return false;
+    m_shown = true;
+    return !m_loadProblems.empty();
+}
+
+int Behaviour::find(std::u16string_view findText) const
+{
+    return catalogue::firstEntryBeginningWith(
+        int(m_names.size()), [this](int i) { return m_names[std::size_t(i)]; }, findText, &platform::toLower);
+}
+
+std::optional<std::u16string> Behaviour::add(int k, bool padIsEmpty) const
+{
+    if (k < 0 || k >= int(m_names.size()))
+        return std::nullopt; // nothing selected, so nothing to add
+    return std::u16string(addSeparator(padIsEmpty)) + apiDecl.slot(k + 1);
+}
+
+} // namespace form
