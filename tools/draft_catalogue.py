@@ -3,11 +3,16 @@
 
 Two references decide every line:
 
-- Microsoft's Win32 metadata (a generated extract in tools/reference/) gives each argument's
-  direction (In / Out / Optional / Reserved), whether it is an array or a buffer and of what
-  size, and every structure's fields and packing.
-- The 32-bit import libraries of mingw-w64 give the export and its stack bytes (Name@N);
-  a declaration is kept only when its arguments fill exactly those bytes.
+- Microsoft's Win32 metadata (a generated extract in tools/reference/, with the X64 records
+  where they differ from the X86 ones) gives each argument's direction (In / Out / Optional /
+  Reserved), whether it is an array or a buffer and of what size, and every structure's fields
+  and packing on each architecture.
+- The import libraries of mingw-w64 for x86 and x64 give the export on each, and on x86 its
+  stack bytes (Name@N); a declaration is kept only when its arguments fill exactly those bytes.
+
+Every line is right in a 32-bit and a 64-bit PowerBuilder application: pointer-sized values are
+longptr. Where a structure is laid out otherwise on each architecture, there is a declaration
+for each (Name_x86, Name_x64, ALIAS FOR the export).
 
     tools/draft_catalogue.py                 # writes 32bitapi.txt, docs/structures.md and
                                              # tools/reference/decisions.json
@@ -16,7 +21,8 @@ Two references decide every line:
 
 Every candidate it leaves out is reported on stderr with the reason, and the reasons are kept
 in tools/reference/decisions.json, where the catalogue test looks for them. Needs python3 and
-the Debian packages mingw-w64-i686-dev and binutils-mingw-w64-i686.
+the Debian packages mingw-w64-i686-dev, binutils-mingw-w64-i686, mingw-w64-x86-64-dev and
+binutils-mingw-w64-x86-64.
 """
 import gzip
 import json
@@ -27,26 +33,33 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-LIBS = '/usr/i686-w64-mingw32/lib'
+LIBS = {'x86': '/usr/i686-w64-mingw32/lib', 'x64': '/usr/x86_64-w64-mingw32/lib'}
+NM = {'x86': 'i686-w64-mingw32-nm', 'x64': 'x86_64-w64-mingw32-nm'}
 EXTRACT = os.path.join(HERE, 'reference', 'win32metadata-extract.json')
 DECISIONS = os.path.join(HERE, 'reference', 'decisions.json')
 
-# PowerScript's reserved words, as PowerBuilder's PowerScript Reference lists them ("Reserved
-# words"). The starred ones there (close, create, describe, open, post, update) may name a
-# function but nothing else.
-PB_RESERVED = set('''alias and autoinstantiate call case catch choose close commit connect constant
-continue create cursor declare delete describe descriptor destroy disconnect do dynamic else elseif
-end enumerated event execute exit external false fetch finally first for forward from function global
-goto halt if immediate indirect insert into intrinsic is last library loop namespace native next not
-of on open or parent post prepare prior private privateread privatewrite procedure protected
-protectedread protectedwrite prototypes public readonly ref return rollback rpcfunc select selectblob
-shared static step subroutine super system systemread systemwrite then this throw throws to trigger
-true try type until update updateblob using variables while with within xor _debug'''.split())
-PB_FUNCTION_NAME_OK = {'close', 'create', 'describe', 'open', 'post', 'update'}
-# Datatype names cannot name an argument or a structure member either.
-PB_DATATYPES = set('''any blob boolean byte char character date datetime dec decimal double int
-integer long longlong longptr real string time uint ulong unsignedint unsignedinteger
-unsignedlong'''.split())
+
+
+def read_powerscript_names():
+    """The sections of tools/reference/powerscript-names.txt, the one list of the names PowerScript
+    gives a meaning of its own (the catalogue test reads it too): {section: set of lower-case words}."""
+    sections, current = {}, None
+    for raw in open(os.path.join(HERE, 'reference', 'powerscript-names.txt'), encoding='utf-8'):
+        line = raw.split('#', 1)[0].strip()
+        m = re.fullmatch(r'\[(.+)\]', line)
+        if m:
+            current = sections.setdefault(m.group(1), set())
+        elif line:
+            current.update(w.lower() for w in line.split())
+    return sections
+
+
+_NAMES = read_powerscript_names()
+PB_RESERVED = _NAMES['reserved']
+PB_FUNCTION_NAME_OK = _NAMES['function-name-ok']  # starred: may name a function, nothing else
+PB_DATATYPES = _NAMES['datatypes']  # cannot name an argument or a structure member either
+# "name/count": a global external function of that name and argument count hides the system function.
+PB_SYSTEM_FUNCTIONS = {'%s/%s' % (w.split('/')[0], n) for w in _NAMES['system-functions'] for n in w.split('/')[1].split(',')}
 
 # --- decisions by how the functions are used -------------------------------------------------
 #
@@ -90,9 +103,9 @@ ARG_NAMES = {n: dict(enumerate(v.split())) for n, v in {
 
 # Arguments whose ordinary use the metadata's type does not show: the declaration and why.
 ARG_OVERRIDES = {
-    ('TaskDialog', 'pszIcon'): ('ulong', 'an icon id such as TD_WARNING_ICON, not text'),
+    ('TaskDialog', 'pszIcon'): ('longptr', 'an icon id such as TD_WARNING_ICON, not text'),
     ('FindFirstFileExW', 'lpFindFileData'): ('ref WIN32_FIND_DATAW', 'what FindExInfoStandard and FindExInfoBasic fill'),
-    ('CertGetNameStringW', 'pCertContext'): ('ulong', 'the address CertEnumCertificatesInStore returned'),
+    ('CertGetNameStringW', 'pCertContext'): ('longptr', 'the address CertEnumCertificatesInStore returned'),
     ('GetAdaptersAddresses', 'AdapterAddresses'): ('ref blob', 'a buffer of SizePointer bytes holding a list'),
     ('GetAdaptersInfo', 'AdapterInfo'): ('ref blob', 'a buffer of SizePointer bytes holding a list'),
     ('GetNetworkParams', 'pFixedInfo'): ('ref blob', 'a buffer of pOutBufLen bytes holding a list'),
@@ -218,22 +231,32 @@ def spellings(base):
     return [base + 'W', base, base + 'A', 'K32' + base + 'W', 'K32' + base, 'K32' + base + 'A']
 
 
-def x86(records):
+def of_arch(records, arch):
+    """The record that holds on `arch` ('X86' or 'X64'); an empty list of architectures is all."""
     for r in records:
-        if not r.get('Architectures') or 'X86' in r['Architectures']:
+        if not r.get('Architectures') or arch in r['Architectures']:
             return r
     return None
 
 
+FUNCTION_KEYS = ('DllImport', 'ReturnType', 'Params')
+TYPE_KEYS = ('Kind', 'PackingSize', 'Fields', 'NestedTypes', 'IntegerBase', 'Def')
+
+
 def make_extract(source_dir):
+    """The candidates' functions and the types they reach, as the X86 records, and the X64
+    records wherever they differ from them (Functions64, Types64)."""
     full = json.load(gzip.open(os.path.join(source_dir, 'win32metadata.json.gz'), 'rt', encoding='utf-8'))
-    functions, types = {}, {}
+    functions, types, functions64, types64 = {}, {}, {}, {}
     for _, names in read_candidates():
         for base in names:
             for n in spellings(base):
-                r = x86(full['Functions'].get(n, []))
+                recs = full['Functions'].get(n, [])
+                r, r64 = of_arch(recs, 'X86'), of_arch(recs, 'X64')
                 if r:
-                    functions[n] = {k: r[k] for k in ('DllImport', 'ReturnType', 'Params')}
+                    functions[n] = {k: r[k] for k in FUNCTION_KEYS}
+                if r64 and (not r or r64 is not r and any(r64[k] != r[k] for k in FUNCTION_KEYS)):
+                    functions64[n] = {k: r64[k] for k in FUNCTION_KEYS}
     todo = []
 
     def walk(t):
@@ -242,28 +265,34 @@ def make_extract(source_dir):
         if t and t.get('Kind') == 'ApiRef' and not t.get('Parents'):
             todo.append(t['Name'])
 
-    for f in functions.values():
+    for f in list(functions.values()) + list(functions64.values()):
         walk(f['ReturnType'])
         for p in f['Params']:
             walk(p['Type'])
+    done = set()
     while todo:
         n = todo.pop()
-        if n in types or n not in full['Types']:
+        if n in done or n not in full['Types']:
             continue
-        r = x86(full['Types'][n])
-        if r is None:
-            continue
-        keep = {k: r[k] for k in ('Kind', 'PackingSize', 'Fields', 'NestedTypes', 'IntegerBase', 'Def') if k in r}
-        types[n] = keep
+        done.add(n)
+        r, r64 = of_arch(full['Types'][n], 'X86'), of_arch(full['Types'][n], 'X64')
+        keep = {k: r[k] for k in TYPE_KEYS if k in r} if r else None
+        keep64 = {k: r64[k] for k in TYPE_KEYS if k in r64} if r64 else None
+        if keep:
+            types[n] = keep
+        if keep64 and keep64 != keep:
+            types64[n] = keep64
 
         def fields(rec):
             for fld in rec.get('Fields', []):
                 walk(fld['Type'])
             for nt in rec.get('NestedTypes', []):
                 fields(nt)
-        fields(keep)
-        if 'Def' in keep:
-            walk(keep['Def'])
+        for k in (keep, keep64):
+            if k:
+                fields(k)
+                if 'Def' in k:
+                    walk(k['Def'])
 
     def slim(o):  # only what the catalogue reads: names, kinds, attributes, shapes
         if isinstance(o, dict):
@@ -272,29 +301,46 @@ def make_extract(source_dir):
             return [slim(v) for v in o]
         return o
     out = {'Source': 'Microsoft win32metadata 31.0.4-preview (MIT), the functions of tools/candidates.txt '
-                     'and the types they reach, for 32-bit x86',
-           'Functions': slim(functions), 'Types': slim(types)}
+                     'and the types they reach: the records for 32-bit x86, and in Functions64 and Types64 '
+                     'the records for x64 where they differ',
+           'Functions': slim(functions), 'Types': slim(types), 'Functions64': slim(functions64),
+           'Types64': slim(types64)}
     os.makedirs(os.path.dirname(EXTRACT), exist_ok=True)
     with open(EXTRACT, 'w', encoding='utf-8', newline='\n') as f:
-        f.write('{"Source": %s,\n"Functions": {\n' % json.dumps(out['Source']))
-        f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
-                           for k, v in sorted(out['Functions'].items())))
-        f.write('},\n"Types": {\n')
-        f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
-                           for k, v in sorted(out['Types'].items())))
-        f.write('}}\n')
-    print('extract: %d functions, %d types' % (len(functions), len(types)), file=sys.stderr)
+        f.write('{"Source": %s' % json.dumps(out['Source']))
+        for key in ('Functions', 'Types', 'Functions64', 'Types64'):
+            f.write(',\n"%s": {\n' % key)
+            f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
+                               for k, v in sorted(out[key].items())))
+            f.write('}')
+        f.write('}\n')
+    print('extract: %d functions, %d types; for x64 %d functions, %d types' % (
+        len(functions), len(types), len(functions64), len(types64)), file=sys.stderr)
 
 
 # --- types ----------------------------------------------------------------------------------
 
+ARCHES = ('x86', 'x64')
+POINTER_SIZE = {'x86': 4, 'x64': 8}
+_EXTRACT = None
+
+
 class Meta:
-    def __init__(self):
-        d = json.load(open(EXTRACT, encoding='utf-8'))
-        self.functions = d['Functions']
+    """The metadata as it holds on one architecture: the X86 records, or for x64 the X86 records
+    with the X64 ones laid over them."""
+    def __init__(self, arch):
+        global _EXTRACT
+        if _EXTRACT is None:
+            _EXTRACT = json.load(open(EXTRACT, encoding='utf-8'))
+        d = _EXTRACT
+        self.arch, self.ptr = arch, POINTER_SIZE[arch]
+        self.functions = dict(d['Functions'])
+        self.types = dict(d['Types'])
+        if arch == 'x64':
+            self.functions.update(d.get('Functions64', {}))
+            self.types.update(d.get('Types64', {}))
         for n, (dll, ret, params) in HAND_FUNCTIONS.items():
             self.functions.setdefault(n, {'DllImport': dll, 'ReturnType': ret, 'Params': params, 'Hand': True})
-        self.types = d['Types']
         for n, t in HAND_TYPES.items():
             self.types.setdefault(n, t)
 
@@ -310,11 +356,19 @@ class Meta:
 SIGNED_POINTER_SIZED = {'LPARAM', 'LRESULT', 'INT_PTR', 'LONG_PTR', 'SSIZE_T'}
 NATIVE_PB = {'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'int', 'UInt16': 'uint', 'Byte': 'byte',
              'SByte': 'byte', 'Int64': 'longlong', 'UInt64': 'longlong', 'Single': 'real', 'Double': 'double',
-             'IntPtr': 'long', 'UIntPtr': 'ulong', 'Char': 'uint', 'Boolean': 'boolean'}
+             'IntPtr': 'longptr', 'UIntPtr': 'longptr', 'Char': 'uint', 'Boolean': 'boolean'}
 NATIVE_SIZE = {'Int32': 4, 'UInt32': 4, 'Int16': 2, 'UInt16': 2, 'Byte': 1, 'SByte': 1, 'Int64': 8,
-               'UInt64': 8, 'Single': 4, 'Double': 8, 'IntPtr': 4, 'UIntPtr': 4, 'Char': 2, 'Boolean': 1}
+               'UInt64': 8, 'Single': 4, 'Double': 8, 'IntPtr': 0, 'UIntPtr': 0, 'Char': 2, 'Boolean': 1}
 PB_SIZE = {'byte': 1, 'character': 2, 'int': 2, 'uint': 2, 'long': 4, 'ulong': 4, 'real': 4,
-           'string': 4, 'longlong': 8, 'double': 8}
+           'string': 0, 'longptr': 0, 'longlong': 8, 'double': 8}  # 0: the pointer size
+
+
+def pb_size(pbtype, ptr):
+    return PB_SIZE[pbtype] or ptr
+
+
+def native_size(name, ptr):
+    return NATIVE_SIZE[name] or ptr
 
 
 def classify(meta, t, scope=None):
@@ -396,22 +450,35 @@ def pb_layout(members, pack):
     return offs, (off + maxal - 1) // maxal * maxal, maxal
 
 
+class Shared:
+    """What the two architectures' structures have in common: the order of definition
+    (dependencies first), the architectures each PowerBuilder structure serves, and failures."""
+    def __init__(self):
+        self.order, self.arches, self.failed = [], {}, {}
+
+
 class Structures:
-    def __init__(self, meta):
+    """The PowerBuilder structures on one architecture. Each is defined on both at once (peer):
+    one definition where the members agree, else one per architecture, NAME_x86 and NAME_x64."""
+    def __init__(self, meta, shared):
         self.meta = meta
-        self.defs = {}       # name -> (members, pack, size) once defined
-        self.order = []      # dependencies first
-        self.failed = {}     # name -> reason
+        self.ptr = meta.ptr
+        self.arch = meta.arch
+        self.defs = {}       # PowerBuilder name -> (members, pack, size, align) once defined
+        self.shared = shared
+        self.failed = shared.failed  # name -> reason
         self.active = set()
-        self.alias = {}
+        self.alias = {}      # metadata name -> PowerBuilder name
+        self.local_cache = {}
+        self.peer = None
 
     def c_layout(self, rec, scope, name=None):
-        """(size, alignment) of a metadata struct or union under C's rules for i686."""
+        """(size, alignment) of a metadata struct or union under C's rules for this architecture."""
         pack = rec.get('PackingSize') or 8
         off, maxal, size = 0, 1, 0
         for f in rec['Fields']:
             if (name, f['Name']) in MEMBER_TYPES:
-                s = a = PB_SIZE[MEMBER_TYPES[(name, f['Name'])]]
+                s = a = pb_size(MEMBER_TYPES[(name, f['Name'])], self.ptr)
             else:
                 s, a = self.c_size(f['Type'], scope + [rec])
             a = min(a, pack)
@@ -427,23 +494,23 @@ class Structures:
         kind, detail = classify(self.meta, t, scope)
         if kind == 'scalar':
             n = {'long': 4, 'ulong': 4, 'int': 2, 'uint': 2, 'byte': 1, 'longlong': 8, 'real': 4, 'double': 8,
-                 'boolean': 1}[detail]
+                 'boolean': 1, 'longptr': self.ptr}[detail]
             if t['Kind'] == 'ApiRef':
                 rec = self.meta.typedef(t, scope)
                 if rec and rec['Kind'] == 'Enum':
                     n = 4 if rec.get('IntegerBase', 'Int32') in ('Int32', 'UInt32') else \
-                        NATIVE_SIZE.get(rec.get('IntegerBase'), 4)
+                        native_size(rec.get('IntegerBase'), self.ptr)
                 elif rec and rec['Kind'] == 'NativeTypedef' and rec['Def']['Kind'] == 'Native':
-                    n = NATIVE_SIZE[rec['Def']['Name']]
+                    n = native_size(rec['Def']['Name'], self.ptr)
             elif t['Kind'] == 'Native':
-                n = NATIVE_SIZE[t['Name']]
+                n = native_size(t['Name'], self.ptr)
             return n, n
         if kind in ('bool',):
             return 4, 4
         if kind == 'boolean1':
             return 1, 1
         if kind in ('wstr', 'astr', 'handle', 'com', 'funcptr', 'pointer', 'array'):
-            return 4, 4
+            return self.ptr, self.ptr
         if kind == 'fixed':
             s, a = self.c_size(t['Child'], scope)
             return s * (t.get('Shape') or {}).get('Size', 1), a
@@ -523,7 +590,8 @@ class Structures:
             cpath = cpath[:-1] + [C_MEMBER_NAMES[(struct_name, fname)]]
         if (struct_name, fname) in MEMBER_TYPES:
             pb = MEMBER_TYPES[(struct_name, fname)]
-            return Member(name, pb, count, cpath, PB_SIZE[pb], PB_SIZE[pb]), None
+            n = pb_size(pb, self.ptr)
+            return Member(name, pb, count, cpath, n, n), None
         if kind == 'scalar':
             pb = detail
             if t['Kind'] == 'Native' and t['Name'] == 'Char':
@@ -533,33 +601,36 @@ class Structures:
             s, a = self.c_size(t, scope)
             if pb == 'boolean':
                 pb = 'byte'
-            if PB_SIZE.get(pb) != s:  # an enum narrower or wider than PowerBuilder's type
+            if pb_size(pb, self.ptr) != s:  # an enum narrower or wider than PowerBuilder's type
                 pb = {1: 'byte', 2: 'uint', 4: 'ulong', 8: 'longlong'}[s]
-            return Member(name, pb, count, cpath, PB_SIZE[pb], PB_SIZE[pb]), None
+            n = pb_size(pb, self.ptr)
+            return Member(name, pb, count, cpath, n, n), None
         if kind == 'bool':
             # BOOL is a 32-bit integer; long keeps its size whatever PowerBuilder does with boolean.
             return Member(name, 'long', count, cpath, 4, 4), None
         if kind == 'boolean1':
             return Member(name, 'byte', count, cpath, 1, 1), None
         if kind == 'wstr':
-            return Member(name, 'string', count, cpath, 4, 4), None
+            return Member(name, 'string', count, cpath, self.ptr, self.ptr), None
         if kind in ('astr', 'handle', 'com', 'funcptr', 'pointer', 'array'):
-            return Member(name, 'ulong', count, cpath, 4, 4), None
+            return Member(name, 'longptr', count, cpath, self.ptr, self.ptr), None
         if kind in ('struct', 'union'):
             target = self.define(detail, scope)
             if target is None:
                 return None, 'member %s.%s: %s' % (struct_name, fname, self.failed.get(detail, 'no layout'))
             if target in PB_SIZE:
-                return Member(name, target, count, cpath, PB_SIZE[target], PB_SIZE[target]), None
+                n = pb_size(target, self.ptr)
+                return Member(name, target, count, cpath, n, n), None
             members, pack, size, align = self.defs[target]
             return Member(name, target, count, cpath, size, align, struct=target), None
         return None, 'member %s.%s of type %s' % (struct_name, fname, json.dumps(t))
 
     def define(self, name, scope=None):
-        """Defines structure `name` for PowerBuilder; returns the name to use, a scalar type name
-        for the unions PowerBuilder passes as one number, or None when it cannot be written."""
-        if name in self.defs:
-            return self.alias.get(name, name)
+        """Defines structure `name` for PowerBuilder on both architectures; returns the name to use
+        on this one, a scalar type name for the unions PowerBuilder passes as one number, or None
+        when it cannot be written."""
+        if name in self.alias:
+            return self.alias[name]
         if name in self.failed or name in self.active:
             return None
         if name in ('LARGE_INTEGER', 'ULARGE_INTEGER'):
@@ -573,33 +644,52 @@ class Structures:
             size, align = self.c_layout(rec, [])
             for f in rec['Fields']:
                 kind, detail = classify(self.meta, f['Type'], [rec])
-                if kind == 'scalar' and self.c_size(f['Type'], [rec]) == (size, align) and PB_SIZE.get(detail) == size:
+                if kind == 'scalar' and self.c_size(f['Type'], [rec]) == (size, align) and \
+                        detail in PB_SIZE and pb_size(detail, self.ptr) == size:
                     return detail
             self.failed[name] = 'a union of structures'
             return None
+        mine = self.local(name)
+        theirs = self.peer.local(name) if mine else None
+        if not mine or not theirs:
+            return None
+        pbname = STRUCT_NAMES.get(name, name)
+        same = [(m.name, m.pbtype, m.count) for m in mine[0]] == [(m.name, m.pbtype, m.count) for m in theirs[0]]
+        common = [p for p in (8, 1) if p in mine[1] and p in theirs[1]]
+        for side, (members, packs) in ((self, mine), (self.peer, theirs)):
+            pack = common[0] if same and common else max(packs)
+            offs, size, align = packs[pack]
+            n = pbname if same else '%s_%s' % (pbname, side.arch)
+            side.defs[n] = (members, pack, size, align)
+            side.alias[name] = n
+            if n not in self.shared.arches:
+                self.shared.order.append(n)
+            self.shared.arches.setdefault(n, []).append(side.arch)
+        return self.alias[name]
+
+    def local(self, name):
+        """(members, {packing: layout}) of `name` on this architecture, for each packing under
+        which PowerBuilder's layout has C's size; None (with the reason) when there is none."""
+        if name in self.local_cache:
+            return self.local_cache[name]
+        rec = self.meta.types[name]
         self.active.add(name)
         members, why = self.members(rec, [], [], name)
         self.active.discard(name)
+        result = None
         if members is None:
             self.failed[name] = why
-            return None
-        csize, calign = self.c_layout(rec, [], name)
-        pack = 8
-        offs, size, align = pb_layout(members, 8)
-        if size != csize:
-            offs1, size1, align1 = pb_layout(members, 1)
-            if size1 == csize and rec.get('PackingSize') == 1:
-                pack, size, align = 1, size1, align1
+        else:
+            csize, calign = self.c_layout(rec, [], name)
+            packs = {p: pb_layout(members, p) for p in (8, 1) if p == 8 or rec.get('PackingSize') == 1}
+            packs = {p: lay for p, lay in packs.items() if lay[1] == csize}
+            if packs:
+                result = (members, packs)
             else:
-                self.failed[name] = 'laid out in %d bytes by C, %d by PowerBuilder' % (csize, size)
-                return None
-        pbname = STRUCT_NAMES.get(name, name)
-        self.defs[pbname] = (members, pack, size, align)
-        self.order.append(pbname)
-        if pbname != name:
-            self.defs[name] = self.defs[pbname]
-            self.alias[name] = pbname
-        return pbname
+                self.failed[name] = 'laid out in %d bytes by C, %d by PowerBuilder on %s' % (
+                    csize, pb_layout(members, 8)[1], self.arch)
+        self.local_cache[name] = result
+        return result
 
     def needs_pack1(self, name):
         if name not in self.defs:
@@ -656,19 +746,20 @@ def param(meta, structs, fn, p, encodings):
     if kind == 'boolean1':
         return [('byte', False)]
     if kind in ('handle', 'com', 'funcptr'):
-        return [('ulong', False)]
+        return [('longptr', False)]
     if kind == 'wstr':
         encodings.add('w')
         return [('string', is_out)]
     if kind == 'astr':
         if sized:  # bytes, not text: send, recv, Escape, gethostbyaddr
-            return [('blob', True)] if nullable(True) or is_in else [('ulong', False)]
+            return [('blob', True)] if nullable(True) or is_in else [('longptr', False)]
         encodings.add('a')
         return [('string', is_out, 'a')]
     if kind == 'struct' and t['Kind'] == 'ApiRef' or kind == 'struct' and detail == 'GUID' and t['Kind'] == 'Native':
         if detail in ('POINT', 'POINTL', 'SIZE'):
-            return [('long', False, 'X'), ('long', False, 'Y')] if detail != 'SIZE' else \
-                [('long', False, 'cx'), ('long', False, 'cy')]
+            # Its 8 bytes as one number, x in the low half: two stack slots on x86, one register
+            # on x64, so the one form is right on both.
+            return [('longlong', False)]
         csize = structs.c_layout(meta.types[detail], [])[0]
         if csize <= 4:  # BLENDFUNCTION: its bytes in one number
             return [('ulong', False)]
@@ -686,33 +777,32 @@ def param(meta, structs, fn, p, encodings):
             return [('string', is_out)]
         if ckind == 'scalar' and cdetail == 'byte' or ckind == 'void' and sized or ckind == 'boolean1' and sized:
             if reserved:
-                return [('ulong', False)]
-            return [('blob', True)] if (nullable(True) or is_in) and (sized or array) else [('ulong', False)]
+                return [('longptr', False)]
+            return [('blob', True)] if (nullable(True) or is_in) and (sized or array) else [('longptr', False)]
         if ckind == 'void':
-            return [('ulong', False)]
+            return [('longptr', False)]
         if ckind == 'astr' or ckind == 'wstr':
-            return [('ulong', nullable(True))]  # a pointer to a string pointer: the address comes back
+            return [('longptr', nullable(True))]  # a pointer to a string pointer: the address comes back
         if ckind in ('pointer', 'handle', 'com', 'funcptr'):
             if array and nullable(True):
-                return [('ulong', True, '[]')]
-            return [('ulong', nullable(True))]
+                return [('longptr', True, '[]')]
+            return [('longptr', nullable(True))]
         if ckind in ('scalar', 'bool'):
             pb = 'boolean' if ckind == 'bool' else cdetail
             if array or sized:
-                return [(pb, True, '[]')] if nullable(True) else [('ulong', False)]
-            return [(pb, True)] if nullable(True) else [('ulong', False)]
+                return [(pb, True, '[]')] if nullable(True) else [('longptr', False)]
+            return [(pb, True)] if nullable(True) else [('longptr', False)]
         if ckind == 'boolean1':
-            return [('byte', True)] if nullable(True) else [('ulong', False)]
+            return [('byte', True)] if nullable(True) else [('longptr', False)]
         if ckind in ('struct', 'union'):
             if cdetail in ALWAYS_NULL_STRUCTS:
-                return [('ulong', False)]
+                return [('longptr', False)]
+            if not nullable(True):
+                return [('longptr', False)]
             target = structs.define(cdetail)
             if target is None:
                 raise ValueError('argument %s: structure %s cannot be written in PowerBuilder: %s'
                                  % (p['Name'], cdetail, structs.failed.get(cdetail)))
-            by_ref = nullable(True)
-            if not by_ref:
-                return [('ulong', False)]
             return [(target, True, '[]' if array and target not in ('longlong',) else '')]
     raise ValueError('argument %s of type %s' % (p['Name'], json.dumps(t)))
 
@@ -728,13 +818,16 @@ def return_type(meta, fn, t):
     if kind == 'scalar':
         return detail
     if kind in ('wstr', 'astr'):
-        return 'string' if fn in STRING_RETURNS else 'ulong'
+        return 'string' if fn in STRING_RETURNS else 'longptr'
     if kind in ('handle', 'com', 'funcptr', 'pointer'):
-        return 'ulong'
+        return 'longptr'
     raise ValueError('return type %s' % json.dumps(t))
 
 
-def declaration(meta, structs, name, declared, dll, nbytes):
+def declaration(meta, structs, name, declared, dll, nbytes, suffix=''):
+    """The line for export `name` on meta's architecture. nbytes: the x86 export's stack bytes,
+    which the arguments must fill, or False where there are none to check (x64). suffix: _x86 or
+    _x64 for a declaration that serves one architecture."""
     f = meta.functions[name]
     ret = return_type(meta, name, f['ReturnType'])
     encodings = set()
@@ -758,7 +851,7 @@ def declaration(meta, structs, name, declared, dll, nbytes):
         # optional default character is mostly NULL, which only an address can be.
         for a in args:
             if a[3] == 'a':
-                a[0], a[1] = ('ulong', False) if 'default' in a[2].lower() else ('blob', True)
+                a[0], a[1] = ('longptr', False) if 'default' in a[2].lower() else ('blob', True)
         encodings = {'w'}
     text = []
     for pbtype, by_ref, pname, extra in args:
@@ -769,14 +862,17 @@ def declaration(meta, structs, name, declared, dll, nbytes):
         nbytes = size
     if nbytes is None:
         raise ValueError('not a stdcall export')
-    if size != nbytes:
+    if nbytes is not False and size != nbytes:
         raise ValueError('arguments fill %d bytes, the export takes %d' % (size, nbytes))
     alias = None
     shown = declared
-    if declared.lower() in PB_RESERVED and declared.lower() not in PB_FUNCTION_NAME_OK:
+    if declared.lower() in PB_RESERVED and declared.lower() not in PB_FUNCTION_NAME_OK or \
+            '%s/%d' % (declared.lower(), len(args)) in PB_SYSTEM_FUNCTIONS:
         shown, alias = declared + '_', name
     if name != declared:
         alias = name
+    if suffix:
+        shown, alias = shown + suffix, name
     if 'a' in encodings:
         alias = name + ';ansi'
     head = 'SUBROUTINE %s' % shown if ret is None else 'FUNCTION %s %s' % (ret, shown)
@@ -788,20 +884,27 @@ def declaration(meta, structs, name, declared, dll, nbytes):
     return line
 
 
-def run_nm(lib):
-    path = os.path.join(LIBS, 'lib%s.a' % lib)
+def run_nm(lib, arch):
+    """The exports of an import library: name -> stack bytes (x86 stdcall), None where the
+    name is undecorated, False on x64, where no decoration tells the arguments."""
+    path = os.path.join(LIBS[arch], 'lib%s.a' % lib)
     if not os.path.exists(path):
         return None
-    out = subprocess.run(['i686-w64-mingw32-nm', path], capture_output=True, text=True, check=True).stdout
+    out = subprocess.run([NM[arch], path], capture_output=True, text=True, check=True).stdout
     exports = {}
     for line in out.splitlines():
-        m = re.match(r'^[0-9a-f]+ T _(\w+?)(?:@(\d+))?$', line.strip())
-        if m:
-            exports[m.group(1)] = int(m.group(2)) if m.group(2) else None
+        if arch == 'x86':
+            m = re.match(r'^[0-9a-f]+ T _(\w+?)(?:@(\d+))?$', line.strip())
+            if m:
+                exports[m.group(1)] = int(m.group(2)) if m.group(2) else None
+        else:
+            m = re.match(r'^[0-9a-f]+ T (\w+)$', line.strip())
+            if m:
+                exports[m.group(1)] = False
     return exports
 
 
-def structures_md(structs, used):
+def structures_md(structs, shared, used):
     out = ['# Structures used by the catalogue', '',
            'Every structure that a declaration in `32bitapi.txt` passes (`ref RECT lpRect`) is defined',
            'here, generated from the fields of Microsoft\'s Win32 metadata with the catalogue\'s member',
@@ -821,12 +924,13 @@ def structures_md(structs, used):
            'Windows) say "packing 1": the declarations that pass them end in `progma_pack(1)`, which tells',
            'PowerBuilder to lay out that call\'s structures without padding. The size given is the size on',
            '32-bit Windows; a test compiles each layout against the Windows headers.', '']
-    for name in structs.order:
+    for name in shared.order:
         if name not in used:
             continue
-        members, pack, size, align = structs.defs[name]
-        out.append('**%s**: %d bytes, packing %d%s' % (
-            name, size, pack, '; declarations that pass it end in `progma_pack(1)`.' if pack == 1 else '.'))
+        arches = [a for a in ARCHES if a in shared.arches[name]]
+        members = structs[arches[0]].defs[name][0]
+        out.append('**%s**: %s.' % (name, ', '.join('%d bytes (packing %d) on %s' % (
+            structs[a].defs[name][2], structs[a].defs[name][1], a) for a in arches)))
         out.append('')
         out.append('```')
         out.append('$PBExportHeader$%s.srs' % name.lower())
@@ -843,75 +947,105 @@ def structures_md(structs, used):
     return '\n'.join(out)
 
 
+def sort_key(line):
+    """By the name a user types: without the Unicode W, the underscore of a renamed function and
+    the architecture of a per-architecture one, so that MessageBoxW comes before MessageBoxExW."""
+    name = re.search(r' (\w+)\(', line).group(1)
+    plain = re.sub(r'(?<=.)W$', '', re.sub(r'_+$', '', re.sub(r'_x(86|64)$', '', name)))
+    return (plain.lower(), name.lower())
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == '--extract':
         make_extract(sys.argv[2])
     elif len(sys.argv) != 1:
         sys.exit(__doc__)
-    meta = Meta()
-    structs = Structures(meta)
-    lines, dropped, libs = {}, {}, {}
+    metas = {arch: Meta(arch) for arch in ARCHES}
+    shared = Shared()
+    structs = {arch: Structures(metas[arch], shared) for arch in ARCHES}
+    structs['x86'].peer, structs['x64'].peer = structs['x64'], structs['x86']
+    lines, dropped, libs, one_arch = {}, {}, {}, {}
     for section_dll, names in read_candidates():
         for base in names:
             if base in NOT_FUNCTIONS:
                 dropped[base] = NOT_FUNCTIONS[base]
                 continue
-            meta_name = next((n for n in spellings(base) if n in meta.functions), None)
+            meta_name = next((n for n in spellings(base) if any(n in m.functions for m in metas.values())), None)
             if meta_name is None:
                 dropped[base] = 'not in Microsoft\'s metadata nor written by hand here'
                 continue
-            f = meta.functions[meta_name]
             dll = section_dll.lower()
             lib = IMPORT_LIBRARY.get(dll, dll.rsplit('.', 1)[0])
-            if lib not in libs:
-                libs[lib] = run_nm(lib)
-            exports = libs[lib]
-            if exports is None:
-                dropped[base] = 'no import library lib%s.a' % lib
+            made, why = {}, None
+            for arch in ARCHES:
+                meta = metas[arch]
+                if meta_name not in meta.functions:
+                    why = why or 'the metadata describes it on %s only' % ('x64' if arch == 'x86' else 'x86')
+                    continue
+                f = meta.functions[meta_name]
+                if (lib, arch) not in libs:
+                    libs[(lib, arch)] = run_nm(lib, arch)
+                exports = libs[(lib, arch)]
+                if exports is None:
+                    why = 'no import library lib%s.a for %s' % (lib, arch)
+                    continue
+                # psapi.dll exports under its own names what the metadata describes under the
+                # kernel32 names (K32EnumProcesses); a DLL may also export what the metadata puts
+                # in another one (version.dll's VerLanguageNameW, which kernel32 has too).
+                export = meta_name[3:] if meta_name.startswith('K32') and meta_name[3:] in exports else meta_name
+                meta_dll = DLL_OF_API_SET.get(f['DllImport'].lower(), f['DllImport'].lower())
+                if meta_dll != dll and export not in exports:
+                    why = 'the metadata puts it in %s, not %s' % (meta_dll, section_dll)
+                    continue
+                if export not in exports and export not in BEYOND_IMPORT_LIBRARY:
+                    why = '%s does not export %s on %s' % (dll, export, arch)
+                    continue
+                if export.endswith('A') and export[:-1] + 'W' in exports:
+                    why = 'only the ANSI %s is described' % export
+                    continue
+                try:
+                    # A psapi function the metadata describes under its kernel32 name keeps its
+                    # psapi name: that is what psapi.dll exports.
+                    meta.functions[export] = dict(f)
+                    made[arch] = (export, declaration(meta, structs[arch], export, export, dll, exports.get(export)))
+                except ValueError as e:
+                    why = '%s (%s)' % (e, arch)
+            if not made:
+                dropped[base] = why
                 continue
-            # psapi.dll exports under its own names what the metadata describes under the
-            # kernel32 names (K32EnumProcesses); a DLL may also export what the metadata puts in
-            # another one (version.dll's VerLanguageNameW, which kernel32 has too).
-            export = meta_name[3:] if meta_name.startswith('K32') and meta_name[3:] in exports else meta_name
-            meta_dll = DLL_OF_API_SET.get(f['DllImport'].lower(), f['DllImport'].lower())
-            if meta_dll != dll and export not in exports:
-                dropped[base] = 'the metadata puts it in %s, not %s' % (meta_dll, section_dll)
-                continue
-            if export not in exports and export not in BEYOND_IMPORT_LIBRARY:
-                dropped[base] = '%s does not export %s' % (dll, export)
-                continue
-            if export.endswith('A') and export[:-1] + 'W' in exports:
-                dropped[base] = 'only the ANSI %s is described' % export
-                continue
+            export = next(iter(made.values()))[0]
             if export.lower() in lines:
                 continue
-            try:
-                # A psapi function the metadata describes under its kernel32 name keeps its
-                # psapi name: that is what psapi.dll exports.
-                f2 = dict(f)
-                meta.functions[export] = f2
-                line = declaration(meta, structs, export, export, dll, exports.get(export))
-            except ValueError as e:
-                dropped[base] = str(e)
-                continue
-            lines[export.lower()] = line
+            if len(made) == 1:
+                # Declared under its own name: the documentation says which call serves the other.
+                one_arch[export] = next(iter(made))
+                lines[export.lower()] = [made[one_arch[export]][1]]
+            elif made['x86'][1] == made['x64'][1]:
+                lines[export.lower()] = [made['x86'][1]]
+            else:
+                # Structures laid out otherwise on each: one declaration for each, ALIAS FOR.
+                lines[export.lower()] = [declaration(metas[arch], structs[arch], export, export, dll, False, '_' + arch)
+                                         for arch in ARCHES]
     used = set()
 
     def mark(n):
-        if n in used or n not in structs.defs:
+        if n in used:
             return
-        used.add(n)
-        for m in structs.defs[n][0]:
-            if m.struct:
-                mark(m.struct)
-    for line in lines.values():
+        for st in structs.values():
+            if n in st.defs:
+                used.add(n)
+                for m in st.defs[n][0]:
+                    if m.struct:
+                        mark(m.struct)
+    every = [line for group in lines.values() for line in group]
+    for line in every:
         for m in re.finditer(r'ref (\w+) ', line):
             mark(m.group(1))
     with open(os.path.join(ROOT, '32bitapi.txt'), 'wb') as out:
-        for k in sorted(lines, key=lambda k: re.search(r' (\w+)\(', lines[k]).group(1).lower()):
-            out.write(lines[k].encode('utf-8') + b'\r\n')
+        for line in sorted(every, key=sort_key):
+            out.write(line.encode('utf-8') + b'\r\n')
     with open(os.path.join(ROOT, 'docs', 'structures.md'), 'w', encoding='utf-8', newline='\n') as out:
-        out.write(structures_md(structs, used))
+        out.write(structures_md(structs, shared, used))
     decisions = {
         'NullByValue': sorted('%s.%s' % k for k in NULL_BY_VALUE),
         'RefThoughOptional': sorted('%s.%s' % k for k in REF_THOUGH_OPTIONAL),
@@ -922,6 +1056,7 @@ def main():
         'BoolReturnsLong': BOOL_RETURNS_LONG,
         'StringReturns': STRING_RETURNS,
         'BeyondImportLibrary': sorted(BEYOND_IMPORT_LIBRARY),
+        'OneArchitecture': dict(sorted(one_arch.items())),
         'HandWritten': {n: {'DllImport': v[0], 'ReturnType': v[1], 'Params': v[2]} for n, v in HAND_FUNCTIONS.items()},
         'HandTypes': HAND_TYPES,
         'Dropped': dict(sorted(dropped.items())),
@@ -931,7 +1066,7 @@ def main():
         out.write('\n')
     for base, why in sorted(dropped.items()):
         print('left out %s: %s' % (base, why), file=sys.stderr)
-    print('%d declarations, %d structures, %d candidates left out' % (len(lines), len(used), len(dropped)),
+    print('%d declarations, %d structures, %d candidates left out' % (len(every), len(used), len(dropped)),
           file=sys.stderr)
 
 
