@@ -70,17 +70,71 @@ PB_SYSTEM_FUNCTIONS = {'%s/%s' % (w.split('/')[0], n) for w in _NAMES['system-fu
 NULL_BY_VALUE = {  # optional outputs that callers ordinarily pass as NULL
     ('SetFilePointer', 'lpDistanceToMoveHigh'),     # NULL for files under 4 GB
     ('WideCharToMultiByte', 'lpUsedDefaultChar'),   # must be NULL for CP_UTF8
-    ('ExtractIconExW', 'phiconLarge'),              # usually only one size is wanted
-    ('ExtractIconExW', 'phiconSmall'),
+    ('AdjustTokenPrivileges', 'PreviousState'),     # NULL with BufferLength 0
 }
 REF_THOUGH_OPTIONAL = {  # optional inputs whose ordinary use passes the value
     ('SetFileTime', 'lpLastWriteTime'),             # "touch": creation and access stay NULL
     ('MsgWaitForMultipleObjects', 'pHandles'),
     ('MsgWaitForMultipleObjectsEx', 'pHandles'),
+    ('AdjustTokenPrivileges', 'NewState'),          # enabling a privilege
+    ('ChangeDisplaySettingsW', 'lpDevMode'),        # a mode to set; NULL (the registry's mode) below
+    ('ChangeDisplaySettingsExW', 'lpDevMode'),
+    ('ClipCursor', 'lpRect'),                       # confine; NULL (release) below
+    ('CreateDIBitmap', 'pbmih'), ('CreateDIBitmap', 'pbmi'),
+    ('CreatePipe', 'lpPipeAttributes'),             # inheritable handles to redirect a child
+    ('GetDateFormatW', 'lpDate'), ('GetTimeFormatW', 'lpTime'),  # a given date; NULL (now) below
+    ('GetDateFormatEx', 'lpDate'), ('GetTimeFormatEx', 'lpTime'),
+    ('select', 'timeout'),                          # a timeout; NULL (block) below
+    ('ExtTextOutW', 'lprect'),                      # clip or fill a rectangle
+    ('getaddrinfo', 'pHints'),                      # the address family and socket type wanted
+    ('GetAddrInfoW', 'pHints'),
+    ('OpenPrinterW', 'pDefault'),                   # the access wanted; NULL below
+    ('CreateDCW', 'pdm'),                           # the printer settings; NULL below
+    ('CryptProtectData', 'pOptionalEntropy'), ('CryptUnprotectData', 'pOptionalEntropy'),
+    ('SHOpenFolderAndSelectItems', 'apidl'),        # the items to select
 }
 # Arrays the metadata describes as a pointer to one value.
 ARRAY_ARGS = {('GetCharWidth32W', 'lpBuffer'), ('GetCharWidthW', 'lpBuffer'), ('GetStringTypeW', 'lpCharType'),
-              ('GetStringTypeExW', 'lpCharType')}
+              ('GetStringTypeExW', 'lpCharType'), ('EnumProcessModules', 'lphModule'),
+              ('EnumProcessModulesEx', 'lphModule'), ('EnumDeviceDrivers', 'lpImageBase'),
+              ('GetWsChanges', 'lpWatchInfo'), ('GetWsChangesEx', 'lpWatchInfoEx'),
+              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall')}
+# Structures a program only ever holds by address: a PIDL comes from the function that made it
+# (SHBrowseForFolderW, ILCreateFromPathW) as a number and is passed on as that number.
+ADDRESS_STRUCTS = {'ITEMIDLIST'}
+
+# Second declarations of a function under another name (ALIAS FOR the export), for a second
+# ordinary use: {name: (export, {argument: declaration}, why)}.
+VARIANTS = {
+    'ChangeDisplaySettingsW_Null': ('ChangeDisplaySettingsW', {'lpDevMode': 'longptr'}, 'NULL: back to the registry\'s mode'),
+    'ClipCursor_Null': ('ClipCursor', {'lpRect': 'longptr'}, 'NULL: release the cursor'),
+    'CreatePipe_Null': ('CreatePipe', {'lpPipeAttributes': 'longptr'}, 'NULL: handles not inherited'),
+    'GetDateFormatW_Null': ('GetDateFormatW', {'lpDate': 'longptr'}, 'NULL: today'),
+    'GetTimeFormatW_Null': ('GetTimeFormatW', {'lpTime': 'longptr'}, 'NULL: now'),
+    'select_Null': ('select', {'timeout': 'longptr'}, 'NULL: wait until a socket is ready'),
+    'ExtTextOutW_Null': ('ExtTextOutW', {'lprect': 'longptr'}, 'NULL: no rectangle'),
+    'OpenPrinterW_Null': ('OpenPrinterW', {'pDefault': 'longptr'}, 'NULL: the default access'),
+    'CreateDCW_Null': ('CreateDCW', {'pdm': 'longptr'}, 'NULL: the printer\'s default settings'),
+    'CreateDCW_Blob': ('CreateDCW', {'pdm': 'ref blob'}, 'the DEVMODEW that DocumentPropertiesW filled'),
+    'CryptProtectData_Null': ('CryptProtectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
+    'CryptUnprotectData_Null': ('CryptUnprotectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
+    'SystemParametersInfoW_RECT': ('SystemParametersInfoW', {'pvParam': 'ref RECT'}, 'SPI_GETWORKAREA and SPI_SETWORKAREA'),
+    'SystemParametersInfoW_NONCLIENTMETRICSW': ('SystemParametersInfoW', {'pvParam': 'ref NONCLIENTMETRICSW'},
+                                                'SPI_GETNONCLIENTMETRICS'),
+    'SystemParametersInfoW_Ref': ('SystemParametersInfoW', {'pvParam': 'ref ulong'}, 'SPI_GET... of a number or BOOL'),
+    # RtlMoveMemory's ordinary forms: between PowerScript's blob and memory it has the address of.
+    'RtlMoveMemoryFromAddress': ('RtlMoveMemory', {'Destination': 'ref blob'}, 'copy from an address into a blob'),
+    'RtlMoveMemoryToAddress': ('RtlMoveMemory', {'Source': 'ref blob'}, 'copy a blob to an address'),
+    'RtlMoveMemoryToString': ('RtlMoveMemory', {'Destination': 'ref string'}, 'copy text from an address into a string filled with Space() first'),
+}
+
+# Functions left out although their library has them, and why.
+LEFT_OUT = {
+    'FindText': 'modeless: the dialog keeps the FINDREPLACEW pointer after the call returns, and PowerBuilder '
+                'passes a temporary copy of a ref structure; it needs memory the program allocates and a '
+                'registered message loop PowerScript does not give',
+    'ReplaceText': 'modeless, as FindText',
+}
 
 # Names for the arguments the metadata leaves unnamed (paramN), as Microsoft's documentation
 # or the mingw-w64 headers call them.
@@ -109,12 +163,33 @@ ARG_OVERRIDES = {
     ('GetAdaptersAddresses', 'AdapterAddresses'): ('ref blob', 'a buffer of SizePointer bytes holding a list'),
     ('GetAdaptersInfo', 'AdapterInfo'): ('ref blob', 'a buffer of SizePointer bytes holding a list'),
     ('GetNetworkParams', 'pFixedInfo'): ('ref blob', 'a buffer of pOutBufLen bytes holding a list'),
+    ('DocumentPropertiesW', 'pDevModeOutput'): ('ref blob', 'the driver writes dmSize + dmDriverExtra bytes: '
+                                                'the size DocumentPropertiesW returns with fMode 0'),
+    ('DocumentPropertiesW', 'pDevModeInput'): ('ref blob', 'what pDevModeOutput received, changed'),
+    ('AdvancedDocumentPropertiesW', 'pDevModeOutput'): ('ref blob', 'driver-sized, as DocumentPropertiesW'),
+    ('AdvancedDocumentPropertiesW', 'pDevModeInput'): ('ref blob', 'driver-sized, as DocumentPropertiesW'),
+    ('GetUrlCacheEntryInfoW', 'lpCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
+    ('FindFirstUrlCacheEntryW', 'lpFirstCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
+    ('FindNextUrlCacheEntryW', 'lpNextCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
+    ('VerQueryValueW', 'pBlock'): ('ref blob', 'the blob GetFileVersionInfoW filled'),
+    ('CreateDIBitmap', 'pjBits'): ('ref blob', 'the bits, with CBM_INIT'),
+    ('GetFileAttributesExW', 'lpFileInformation'): ('ref WIN32_FILE_ATTRIBUTE_DATA', 'what GetFileExInfoStandard fills'),
+    ('InternetFindNextFileW', 'lpvFindData'): ('ref WIN32_FIND_DATAW', 'what FTP and Gopher finds fill'),
 }
 
-# Structure members whose metadata type is an enum of another size than the C member.
+# Structure members declared otherwise than their metadata type says: an enum of another size
+# than the C member, and text that is not a PowerScript string.
 MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'): 'byte',
                 ('LOGFONTW', 'lfClipPrecision'): 'byte', ('LOGFONTW', 'lfQuality'): 'byte',
-                ('LOGFONTW', 'lfPitchAndFamily'): 'byte'}
+                ('LOGFONTW', 'lfPitchAndFamily'): 'byte',
+                # Text with embedded NULs ("Text\0*.txt\0\0", a multi-select result), which a
+                # PowerScript string cannot hold, and text whose ordinary value is NULL: the address
+                # of memory the program fills (LocalAlloc, RtlMoveMemoryToAddress), or 0.
+                ('OPENFILENAMEW', 'lpstrFilter'): 'longptr', ('OPENFILENAMEW', 'lpstrCustomFilter'): 'longptr',
+                ('OPENFILENAMEW', 'lpstrFile'): 'longptr', ('SHFILEOPSTRUCTW', 'pFrom'): 'longptr',
+                ('SHFILEOPSTRUCTW', 'pTo'): 'longptr', ('STARTUPINFOW', 'lpDesktop'): 'longptr',
+                ('STARTUPINFOW', 'lpReserved'): 'longptr', ('DOCINFOW', 'lpszOutput'): 'longptr',
+                ('DOCINFOW', 'lpszDatatype'): 'longptr'}
 # Structure members the mingw-w64 headers name otherwise (for the layout check).
 C_MEMBER_NAMES = {('SYSTEM_POWER_STATUS', 'SystemStatusFlag'): 'Reserved1'}
 
@@ -126,6 +201,7 @@ ALWAYS_NULL_STRUCTS = {'OVERLAPPED'}
 
 # Functions that return more than a truth value under BOOL.
 BOOL_RETURNS_LONG = {'GetMessageW': '-1 on error', 'TrackPopupMenu': 'the command with TPM_RETURNCMD',
+                     'EnableMenuItem': 'the previous state (MF_ENABLED is 0), or -1',
                      'TrackPopupMenuEx': 'the command with TPM_RETURNCMD'}
 # Returned strings PowerBuilder may copy: they live as long as the process. Every other
 # returned pointer is the address (ulong), since it may be the callee's memory to free or
@@ -265,6 +341,9 @@ def make_extract(source_dir):
         if t and t.get('Kind') == 'ApiRef' and not t.get('Parents'):
             todo.append(t['Name'])
 
+    # and the structures the tables here declare in place of the metadata's type
+    todo.extend(form.split()[-1] for form, _ in ARG_OVERRIDES.values())
+    todo.extend(form.split()[-1] for _, forms, _ in VARIANTS.values() for form in forms.values())
     for f in list(functions.values()) + list(functions64.values()):
         walk(f['ReturnType'])
         for p in f['Params']:
@@ -714,7 +793,7 @@ def has_attr(p, kind):
     return any(isinstance(a, dict) and a.get('Kind') == kind for a in p['Attrs'])
 
 
-def param(meta, structs, fn, p, encodings):
+def param(meta, structs, fn, p, encodings, overrides=None):
     """[(pbdecl-without-name, suffix)] for one argument, or raises ValueError(reason)."""
     attrs = [a for a in p['Attrs'] if isinstance(a, str)]
     is_in, is_out, optional = 'In' in attrs, 'Out' in attrs, 'Optional' in attrs
@@ -723,6 +802,7 @@ def param(meta, structs, fn, p, encodings):
     t = p['Type']
     kind, detail = classify(meta, t)
     key = (fn, p['Name'])
+    override = (overrides or {}).get(p['Name']) or ARG_OVERRIDES.get(key, (None,))[0]
 
     def nullable(default_ref):
         """by value (ulong, so 0 can be passed) or by ref, under the NULL rule above"""
@@ -734,8 +814,8 @@ def param(meta, structs, fn, p, encodings):
             return False
         return default_ref
 
-    if key in ARG_OVERRIDES:
-        decl = ARG_OVERRIDES[key][0].split()
+    if override:
+        decl = override.split()
         if decl[-1] in structs.meta.types:
             structs.define(decl[-1])
         return [(decl[-1], decl[0] == 'ref')]
@@ -795,6 +875,8 @@ def param(meta, structs, fn, p, encodings):
         if ckind == 'boolean1':
             return [('byte', True)] if nullable(True) else [('longptr', False)]
         if ckind in ('struct', 'union'):
+            if cdetail in ADDRESS_STRUCTS:
+                return [('longptr', False)]
             if cdetail in ALWAYS_NULL_STRUCTS:
                 return [('longptr', False)]
             if not nullable(True):
@@ -824,7 +906,7 @@ def return_type(meta, fn, t):
     raise ValueError('return type %s' % json.dumps(t))
 
 
-def declaration(meta, structs, name, declared, dll, nbytes, suffix=''):
+def declaration(meta, structs, name, declared, dll, nbytes, suffix='', overrides=None):
     """The line for export `name` on meta's architecture. nbytes: the x86 export's stack bytes,
     which the arguments must fill, or False where there are none to check (x64). suffix: _x86 or
     _x64 for a declaration that serves one architecture."""
@@ -839,7 +921,7 @@ def declaration(meta, structs, name, declared, dll, nbytes, suffix=''):
             if i not in ARG_NAMES.get(name, {}):
                 raise ValueError('argument %d has no name in the metadata and none is written here' % (i + 1))
             p = dict(p, Name=ARG_NAMES[name][i])
-        for item in param(meta, structs, name, p, encodings):
+        for item in param(meta, structs, name, p, encodings, overrides):
             pbtype, by_ref = item[0], item[1]
             extra = item[2] if len(item) > 2 else ''
             pname = p['Name'] + (extra if extra not in ('', '[]', 'a') else '')
@@ -967,8 +1049,8 @@ def main():
     lines, dropped, libs, one_arch = {}, {}, {}, {}
     for section_dll, names in read_candidates():
         for base in names:
-            if base in NOT_FUNCTIONS:
-                dropped[base] = NOT_FUNCTIONS[base]
+            if base in NOT_FUNCTIONS or base in LEFT_OUT:
+                dropped[base] = NOT_FUNCTIONS.get(base) or LEFT_OUT[base]
                 continue
             meta_name = next((n for n in spellings(base) if any(n in m.functions for m in metas.values())), None)
             if meta_name is None:
@@ -976,7 +1058,7 @@ def main():
                 continue
             dll = section_dll.lower()
             lib = IMPORT_LIBRARY.get(dll, dll.rsplit('.', 1)[0])
-            made, why = {}, None
+            ready, why = {}, None  # arch -> (export, x86 stack bytes)
             for arch in ARCHES:
                 meta = metas[arch]
                 if meta_name not in meta.functions:
@@ -1003,29 +1085,38 @@ def main():
                 if export.endswith('A') and export[:-1] + 'W' in exports:
                     why = 'only the ANSI %s is described' % export
                     continue
-                try:
-                    # A psapi function the metadata describes under its kernel32 name keeps its
-                    # psapi name: that is what psapi.dll exports.
-                    meta.functions[export] = dict(f)
-                    made[arch] = (export, declaration(meta, structs[arch], export, export, dll, exports.get(export)))
-                except ValueError as e:
-                    why = '%s (%s)' % (e, arch)
-            if not made:
+                # A psapi function the metadata describes under its kernel32 name keeps its psapi
+                # name: that is what psapi.dll exports.
+                meta.functions[export] = dict(f)
+                ready[arch] = (export, exports.get(export))
+            if not ready:
                 dropped[base] = why
                 continue
-            export = next(iter(made.values()))[0]
+            export = next(iter(ready.values()))[0]
             if export.lower() in lines:
                 continue
-            if len(made) == 1:
-                # Declared under its own name: the documentation says which call serves the other.
-                one_arch[export] = next(iter(made))
-                lines[export.lower()] = [made[one_arch[export]][1]]
-            elif made['x86'][1] == made['x64'][1]:
-                lines[export.lower()] = [made['x86'][1]]
-            else:
-                # Structures laid out otherwise on each: one declaration for each, ALIAS FOR.
-                lines[export.lower()] = [declaration(metas[arch], structs[arch], export, export, dll, False, '_' + arch)
-                                         for arch in ARCHES]
+            forms = [(export, None)] + [(n, v[1]) for n, v in sorted(VARIANTS.items()) if v[0] == export]
+            for declared, overrides in forms:
+                made = {}
+                for arch, (_, nbytes) in ready.items():
+                    try:
+                        made[arch] = declaration(metas[arch], structs[arch], export, declared, dll, nbytes,
+                                                 overrides=overrides)
+                    except ValueError as e:
+                        why = '%s (%s)' % (e, arch)
+                if len(made) < len(ready):
+                    dropped[declared if declared != export else base] = why
+                    continue
+                if len(made) == 1:
+                    # Declared under its own name: the documentation says which call serves the other.
+                    one_arch[declared] = next(iter(made))
+                    lines[declared.lower()] = list(made.values())
+                elif made['x86'] == made['x64']:
+                    lines[declared.lower()] = [made['x86']]
+                else:
+                    # Structures laid out otherwise on each: one declaration for each, ALIAS FOR.
+                    lines[declared.lower()] = [declaration(metas[arch], structs[arch], export, declared, dll, False,
+                                                           '_' + arch, overrides) for arch in ARCHES]
     used = set()
 
     def mark(n):
@@ -1052,7 +1143,10 @@ def main():
         'AlwaysNullStructures': sorted(ALWAYS_NULL_STRUCTS),
         'StructureNames': STRUCT_NAMES,
         'ArrayArguments': sorted('%s.%s' % k for k in ARRAY_ARGS),
-        'ArgumentOverrides': {'%s.%s' % k: v[0] for k, v in sorted(ARG_OVERRIDES.items())},
+        'ArgumentOverrides': dict(sorted(list({'%s.%s' % k: v[0] for k, v in ARG_OVERRIDES.items()}.items()) +
+                                         [('%s.%s' % (n, a), form) for n, v in VARIANTS.items() for a, form in v[1].items()])),
+        'AddressStructures': sorted(ADDRESS_STRUCTS),
+        'AddressMembers': sorted('%s.%s' % k for k, v in MEMBER_TYPES.items() if v == 'longptr'),
         'BoolReturnsLong': BOOL_RETURNS_LONG,
         'StringReturns': STRING_RETURNS,
         'BeyondImportLibrary': sorted(BEYOND_IMPORT_LIBRARY),

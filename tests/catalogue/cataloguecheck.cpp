@@ -669,7 +669,10 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                 report(d.line, kind, QStringLiteral("%1 is \"%2\"; %3: %4")
                                          .arg(pname, form, rule, QStringList(allowed.begin(), allowed.end()).join(QLatin1String(" or "))));
         };
-        const QString override = decisionArgument("ArgumentOverrides", fn, pname);
+        // A second declaration of the export (ALIAS FOR) is recorded under its own name.
+        QString override = decisionArgument("ArgumentOverrides", d.name, pname);
+        if (override.isEmpty())
+            override = decisionArgument("ArgumentOverrides", fn, pname);
         if (!override.isEmpty()) {
             expect(Kind::Direction, {override}, QStringLiteral("recorded in the drafting script"));
             continue;
@@ -764,8 +767,12 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                 expect(Kind::Direction, {QStringLiteral("longptr")}, QStringLiteral("an untyped pointer is an address"));
             } else if (c.cat == Shape::WStr || c.cat == Shape::AStr || c.cat == Shape::Pointer || c.cat == Shape::Handle
                        || c.cat == Shape::Com || c.cat == Shape::FuncPtr) {
-                pointerRule(Kind::Direction, array ? QStringLiteral("ref longptr[]") : QStringLiteral("ref longptr"),
-                            QStringLiteral("the function writes an address or handle"));
+                if (array && form == QLatin1String("ref longptr"))
+                    report(d.line, Kind::Array, QStringLiteral("%1 is an array of addresses or handles, declared as one value: "
+                                                               "ref longptr %1[]").arg(pname));
+                else
+                    pointerRule(Kind::Direction, array ? QStringLiteral("ref longptr[]") : QStringLiteral("ref longptr"),
+                                QStringLiteral("the function writes an address or handle"));
             } else if (c.cat == Shape::Scalar || c.cat == Shape::Bool || c.cat == Shape::Boolean1) {
                 const QString pb = c.cat == Shape::Bool ? QStringLiteral("boolean")
                                    : c.cat == Shape::Boolean1 ? QStringLiteral("byte") : c.pb;
@@ -779,6 +786,11 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                     pointerRule(Kind::Direction, QStringLiteral("ref ") + pb, QStringLiteral("a number the function reads or writes"));
                 }
             } else if (c.cat == Shape::Struct || c.cat == Shape::Union) {
+                if (in.decisions.value(QLatin1String("AddressStructures")).toArray().contains(c.name)) {
+                    expect(Kind::Structure, {QStringLiteral("longptr")},
+                           QStringLiteral("a PIDL is the number the function that made it returned"));
+                    break;
+                }
                 const bool alwaysNull = in.decisions.value(QLatin1String("AlwaysNullStructures")).toArray().contains(c.name);
                 if (alwaysNull) {
                     expect(Kind::Null, {QStringLiteral("longptr")}, QStringLiteral("asynchronous I/O is not used from PowerScript"));
@@ -975,6 +987,11 @@ void Checker::checkStructures()
                                                                "defined here").arg(m.type), md);
             else if (structures.contains(m.type) && !definedSoFar.contains(m.type))
                 report(m.line, Kind::Structure, QStringLiteral("%1 uses %2 before it is defined").arg(name, m.type), md);
+            // Text with embedded NULs, or ordinarily NULL, is memory the program fills: an address.
+            const QString member = s.cname() + QLatin1Char('.') + m.cpath;
+            if (in.decisions.value(QLatin1String("AddressMembers")).toArray().contains(member) && m.type != QLatin1String("longptr"))
+                report(m.line, Kind::Binary, QStringLiteral("%1 holds text with embedded NULs or NULL: longptr, not %2")
+                                                 .arg(member, m.type), md);
             for (const Arch arch : {X86, X64}) {
                 if (s.on[arch] && structures.contains(m.type) && !structures.value(m.type).on[arch])
                     report(m.line, Kind::Structure, QStringLiteral("%1 on %2 holds %3, which is not for %2")

@@ -146,6 +146,15 @@ void tst_Catalogue::damaged()
         {"32bitapi.txt", "SHFileOperationW_x64", "ALIAS FOR \"SHFileOperationW\"", "ALIAS FOR \"SHFileOperationW\" progma_pack(1)", Kind::Packing},
         {"32bitapi.txt", "WSAStartup_x64", "ref WSAData_x64", "ref WSAData_x86", Kind::Structure},
         {"32bitapi.txt", "Sleep_", "Sleep_(", "Sleep(", Kind::Hides},
+        // Arrays, driver-sized outputs, PIDLs, a structure where the ordinary call passes one and
+        // its NULL form, a return that is more than a truth value.
+        {"32bitapi.txt", "EnumProcessModules", "ref longptr lphModule[]", "ref longptr lphModule", Kind::Array},
+        {"32bitapi.txt", "DocumentPropertiesW", "ref blob pDevModeOutput", "ref DEVMODEW pDevModeOutput", Kind::Direction},
+        {"32bitapi.txt", "SHGetPathFromIDListW", "longptr pidl", "ref ITEMIDLIST pidl", Kind::Structure},
+        {"32bitapi.txt", "ClipCursor", "ref RECT lpRect", "longptr lpRect", Kind::Structure},
+        {"32bitapi.txt", "ClipCursor_Null", "longptr lpRect", "ref RECT lpRect", Kind::Direction},
+        {"32bitapi.txt", "EnableMenuItem", "FUNCTION long", "FUNCTION boolean", Kind::Return},
+        {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
         {"structures.md", "hProcess", "longptr\thProcess", "ulong\thProcess", Kind::Layout},
         {"structures.md", "cFileName", "cFileName[260]", "cFileName[250]", Kind::Layout},
