@@ -121,6 +121,8 @@ VARIANTS = {
     'SystemParametersInfoW_RECT': ('SystemParametersInfoW', {'pvParam': 'ref RECT'}, 'SPI_GETWORKAREA and SPI_SETWORKAREA'),
     'SystemParametersInfoW_NONCLIENTMETRICSW': ('SystemParametersInfoW', {'pvParam': 'ref NONCLIENTMETRICSW'},
                                                 'SPI_GETNONCLIENTMETRICS'),
+    'SendInput_KEYBOARD': ('SendInput', {'pInputs': 'ref INPUT_KEYBOARD[]'}, 'keystrokes (INPUT_KEYBOARD)'),
+    'InvalidateRect_RECT': ('InvalidateRect', {'lpRect': 'ref RECT'}, 'a part of the window'),
     'SystemParametersInfoW_Ref': ('SystemParametersInfoW', {'pvParam': 'ref ulong'}, 'SPI_GET... of a number or BOOL'),
     # RtlMoveMemory's ordinary forms: between PowerScript's blob and memory it has the address of.
     'RtlMoveMemoryFromAddress': ('RtlMoveMemory', {'Destination': 'ref blob'}, 'copy from an address into a blob'),
@@ -280,6 +282,11 @@ HAND_FUNCTIONS = {
         arg('uCommand', native('UInt32'), 'In'), arg('dwData', native('UIntPtr'), 'In')]),
 }
 HAND_TYPES = {
+    # INPUT as the keyboard uses it: the union's KEYBDINPUT, and the rest of its bytes (the
+    # MOUSEINPUT is 8 bytes longer on both architectures).
+    'INPUT_KEYBOARD': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'INPUT', 'Fields': [
+        arg('type', native('UInt32')), arg('ki', ref('KEYBDINPUT')),
+        arg('_padding', {'Kind': 'Array', 'Shape': {'Size': 2}, 'Child': native('UInt32')})]},
     'GUID': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'Fields': [
         arg('Data1', native('UInt32')), arg('Data2', native('UInt16')), arg('Data3', native('UInt16')),
         arg('Data4', {'Kind': 'Array', 'Shape': {'Size': 8}, 'Child': native('Byte')})]},
@@ -342,8 +349,8 @@ def make_extract(source_dir):
             todo.append(t['Name'])
 
     # and the structures the tables here declare in place of the metadata's type
-    todo.extend(form.split()[-1] for form, _ in ARG_OVERRIDES.values())
-    todo.extend(form.split()[-1] for _, forms, _ in VARIANTS.values() for form in forms.values())
+    todo.extend(form.split()[-1].rstrip('[]') for form, _ in ARG_OVERRIDES.values())
+    todo.extend(form.split()[-1].rstrip('[]') for _, forms, _ in VARIANTS.values() for form in forms.values())
     for f in list(functions.values()) + list(functions64.values()):
         walk(f['ReturnType'])
         for p in f['Params']:
@@ -665,6 +672,8 @@ class Structures:
         name = name + '_' if name.lower() in PB_RESERVED | PB_DATATYPES else name
         if fname.startswith('_bitfield'):
             cpath = ['(bit fields)']  # C names each bit; offsetof cannot reach them
+        elif fname.startswith('_padding'):
+            cpath = ['(padding)']  # the rest of a union written as a smaller member
         elif (struct_name, fname) in C_MEMBER_NAMES:
             cpath = cpath[:-1] + [C_MEMBER_NAMES[(struct_name, fname)]]
         if (struct_name, fname) in MEMBER_TYPES:
@@ -816,6 +825,9 @@ def param(meta, structs, fn, p, encodings, overrides=None):
 
     if override:
         decl = override.split()
+        if decl[-1].endswith('[]'):
+            structs.define(decl[-1][:-2])
+            return [(decl[-1][:-2], True, '[]')]
         if decl[-1] in structs.meta.types:
             structs.define(decl[-1])
         return [(decl[-1], decl[0] == 'ref')]
@@ -1019,8 +1031,8 @@ def structures_md(structs, shared, used):
         out.append('global type %s from structure' % name)
         for m in members:
             cpath = '.'.join(m.cpath)
-            if m.cpath == ['(bit fields)']:
-                cpath = '(bit fields)'
+            if m.cpath[0].startswith('('):
+                cpath = m.cpath[0]
             note = '' if cpath == m.name else '\t// C: %s' % cpath
             out.append('\t%s\t%s%s%s' % (m.pbtype, m.name, '[%d]' % m.count if m.count > 1 else '', note))
         out.append('end type')
@@ -1153,6 +1165,7 @@ def main():
         'OneArchitecture': dict(sorted(one_arch.items())),
         'HandWritten': {n: {'DllImport': v[0], 'ReturnType': v[1], 'Params': v[2]} for n, v in HAND_FUNCTIONS.items()},
         'HandTypes': HAND_TYPES,
+        'CTypes': {n: t['CType'] for n, t in HAND_TYPES.items() if 'CType' in t},
         'Dropped': dict(sorted(dropped.items())),
     }
     with open(DECISIONS, 'w', encoding='utf-8', newline='\n') as out:

@@ -98,8 +98,14 @@ struct Structure
     int size[2] = {-1, -1};
     int packing[2] = {8, 8};
     QList<Member> members;
-    // The C type it stands for: a per-architecture variant (WSAData_x64) is WSAData.
-    QString cname() const { return name.endsWith(QLatin1String("_x86")) || name.endsWith(QLatin1String("_x64")) ? name.chopped(4) : name; }
+    QString ctype; // the C type it stands for, where it has another name (INPUT_KEYBOARD is an INPUT)
+    // A per-architecture variant (WSAData_x64) stands for WSAData.
+    QString cname() const
+    {
+        if (!ctype.isEmpty())
+            return ctype;
+        return name.endsWith(QLatin1String("_x86")) || name.endsWith(QLatin1String("_x64")) ? name.chopped(4) : name;
+    }
 };
 
 enum Arch { X86 = 0, X64 = 1 };
@@ -201,7 +207,7 @@ void Checker::parseStructures()
     static const QRegularExpression perArch(QStringLiteral("^(\\d+) bytes \\(packing (1|8)\\) on (x86|x64)$"));
     static const QRegularExpression begin(QStringLiteral("^global type (\\w+) from structure$"));
     static const QRegularExpression member(
-        QStringLiteral("^\\s+(\\w+)\\s+([A-Za-z]\\w*)(?:\\[(\\d+)\\])?(?:\\s*// C: ([\\w.]+|\\(bit fields\\)))?\\s*$"));
+        QStringLiteral("^\\s+(\\w+)\\s+([A-Za-z]\\w*)(?:\\[(\\d+)\\])?(?:\\s*// C: ([\\w.]+|\\(bit fields\\)|\\(padding\\)))?\\s*$"));
     Structure head;
     QString headed;
     Structure *current = nullptr;
@@ -231,6 +237,7 @@ void Checker::parseStructures()
             Structure s;
             s.name = name;
             s.line = i + 1;
+            s.ctype = in.decisions.value(QLatin1String("CTypes")).toObject().value(name).toString();
             if (headed == name) {
                 std::copy(head.on, head.on + 2, s.on);
                 std::copy(head.size, head.size + 2, s.size);
@@ -1093,7 +1100,7 @@ void Checker::checkLayouts(Arch arch)
             }
             const int al = std::min(sa->second, s.packing[arch]);
             offset = (offset + al - 1) / al * al;
-            if (m.cpath.startsWith(QLatin1Char('('))) { // bit fields: C has no offset for them
+            if (m.cpath.startsWith(QLatin1Char('('))) { // bit fields and padding: C has no offset for them
                 offset += sa->first * m.count;
                 align = std::max(align, al);
                 continue;
