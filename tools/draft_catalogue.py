@@ -998,47 +998,143 @@ def run_nm(lib, arch):
     return exports
 
 
+# String members a function writes into: PowerBuilder passes the address of the member's text,
+# so it must be long enough before the call.
+SPACE_MEMBERS = {('OPENFILENAMEW', 'lpstrFileTitle'): 'Space(nMaxFileTitle)',
+                 ('BROWSEINFOW', 'pszDisplayName'): 'Space(260)',
+                 ('MENUITEMINFOW', 'dwTypeData'): 'Space(cch) with GetMenuItemInfoW',
+                 ('HW_PROFILE_INFOW', 'szHwProfileGuid'): None}
+
+
+def structure_blocks(structs, shared, used):
+    """[(name, arches, members)] of the structures the declarations pass, dependencies first."""
+    out = []
+    for name in shared.order:
+        if name in used:
+            arches = [a for a in ARCHES if a in shared.arches[name]]
+            out.append((name, arches, structs[arches[0]].defs[name][0]))
+    return out
+
+
+def srs_lines(name, members):
+    """The structure as PowerBuilder source, as its Library painter exports it."""
+    lines = ['$PBExportHeader$%s.srs' % name.lower(), 'global type %s from structure' % name]
+    for m in members:
+        cpath = m.cpath[0] if m.cpath[0].startswith('(') else '.'.join(m.cpath)
+        note = '' if cpath == m.name else '\t// C: %s' % cpath
+        lines.append('\t%s\t%s%s%s' % (m.pbtype, m.name, '[%d]' % m.count if m.count > 1 else '', note))
+    lines.append('end type')
+    return lines
+
+
 def structures_md(structs, shared, used):
+    blocks = structure_blocks(structs, shared, used)
+
+    def size(name, arch):
+        return structs[arch].defs[name][2] if arch in shared.arches[name] else None
+
+    def cname(name):
+        return re.sub(r'_x(86|64)$', '', HAND_TYPES.get(name, {}).get('CType', name))
     out = ['# Structures used by the catalogue', '',
            'Every structure that a declaration in `32bitapi.txt` passes (`ref RECT lpRect`) is defined',
            'here, generated from the fields of Microsoft\'s Win32 metadata with the catalogue\'s member',
-           'types. Each block is a PowerBuilder source file: save it as `<name>.srs` and import it into a',
-           'library, or paste its members into the Structure painter. Define them in the order given, as',
-           'a structure comes after the structures it contains.',
-           '',
-           'Member types: DWORD, UINT and handles `ulong`; LONG and INT `long`; BOOL `long` (0 is FALSE);',
-           'WORD `uint`; SHORT `int`; BYTE and BOOLEAN `byte`; 64-bit numbers `longlong`; WCHAR arrays',
-           '`character` arrays; a pointer to a string `string` (PowerBuilder passes the address of the',
-           'text); every other pointer `ulong`. A union is written as its largest member. A member named',
-           'like a PowerScript reserved word or datatype carries a trailing underscore (`type_`).',
-           '',
-           'Layout: PowerBuilder (12.6 and later) lays out a structure passed to an external function as',
-           'Windows does by default, each member on a multiple of the smaller of its own size and 8 bytes.',
-           'The few structures Windows packs on 1-byte boundaries (the shell\'s structures on 32-bit',
-           'Windows) say "packing 1": the declarations that pass them end in `progma_pack(1)`, which tells',
-           'PowerBuilder to lay out that call\'s structures without padding. The size given is the size on',
-           '32-bit Windows; a test compiles each layout against the Windows headers.', '']
-    for name in shared.order:
-        if name not in used:
-            continue
-        arches = [a for a in ARCHES if a in shared.arches[name]]
-        members = structs[arches[0]].defs[name][0]
+           'types, and checked against the Windows headers with the mingw-w64 compilers for x86 and x64.',
+           'Each block is a PowerBuilder source file; the same files are in `docs/structures/` (one',
+           '`<name>.srs` each, UTF-16LE with a byte-order mark, as PowerBuilder exports them) for the',
+           'Library painter\'s Import. Import a structure after the structures it holds: this document',
+           'gives them in that order.', '',
+           '## Index', '',
+           '| Structure | x86 bytes | x64 bytes |', '|---|---|---|']
+    for name, arches, _ in sorted(blocks, key=lambda b: b[0].lower()):
+        out.append('| [%s](#%s) | %s | %s |' % (name, name.lower(), size(name, 'x86') or '-', size(name, 'x64') or '-'))
+    out += ['',
+            '## Member types', '',
+            'DWORD and UINT `ulong`; LONG and INT `long`; BOOL `long` (0 is FALSE); WORD `uint`; SHORT',
+            '`int`; BYTE and BOOLEAN `byte`; 64-bit numbers `longlong`; WCHAR arrays `character` arrays.',
+            'Handles, pointers and pointer-sized numbers (WPARAM, LPARAM, ULONG_PTR, SIZE_T) are `longptr`,',
+            'which is 4 bytes in a 32-bit application and 8 in a 64-bit one. A pointer to text is `string`:',
+            'PowerBuilder passes the address of the text, 4 or 8 bytes. Text that holds NULs inside',
+            '(`OPENFILENAMEW.lpstrFilter`, `SHFILEOPSTRUCTW.pFrom`) or whose ordinary value is NULL',
+            '(`STARTUPINFOW.lpDesktop`) is `longptr`: the address of memory the program fills, or 0 (see',
+            'docs/catalogue.md). A union is written as its largest member. A member named like a',
+            'PowerScript reserved word or datatype carries a trailing underscore (`type_`).', '',
+            'A string member that the function writes into must be long enough before the call, since',
+            'PowerBuilder passes the address of its text: fill it with `Space(n)` first. The blocks below',
+            'say which (`OPENFILENAMEW.lpstrFileTitle`, `BROWSEINFOW.pszDisplayName`,',
+            '`MENUITEMINFOW.dwTypeData`).', '',
+            '## Layout and packing', '',
+            'PowerBuilder 12.6 and later lay out a structure passed to an external function as Windows does',
+            'by default: each member on a multiple of the smaller of its own size and 8 bytes, in 32-bit and',
+            'in 64-bit applications alike. Each block gives the size on x86 and on x64 and its packing.',
+            '',
+            'A few structures Windows packs on 1-byte boundaries: the shell\'s and the common dialogs\' on',
+            '32-bit Windows only, `DWM_BLURBEHIND`, `MMIOINFO` and `SHITEMID` on both. The declarations that',
+            'pass them end in `progma_pack(1)` (PowerBuilder\'s own spelling, from PowerBuilder 12.6 build',
+            '4058 on), which lays out that call\'s structures without padding. Where only 32-bit Windows',
+            'packs the structure, the catalogue has one declaration for each architecture:',
+            '`SHFileOperationW_x86 ... progma_pack(1)` and `SHFileOperationW_x64`.', '',
+            '`UseZp1=1` in the `[pb]` section of pb.ini (or the application\'s INI file) brings back the',
+            'byte alignment of PowerBuilder 12.5 and earlier for every structure passed to an external',
+            'function. These layouts assume it is not set; with it, every structure here that has padding',
+            'is laid out wrong.', '',
+            '## One definition for both, or one for each', '',
+            'Most structures serve 32-bit and 64-bit applications with one definition. Where the members',
+            'themselves differ (`WSAData`, whose members come in another order on x64; `VARIANT`, 24 bytes',
+            'on x64; `MEMORY_BASIC_INFORMATION`), there are two, `NAME_x86` and `NAME_x64`, and two',
+            'declarations that pass them (`WSAStartup_x86`, `WSAStartup_x64`). Import both and call the one',
+            'that fits the running application:', '',
+            '```',
+            'environment le_env',
+            'GetEnvironment(le_env)',
+            'if le_env.ProcessBitness = 64 then',
+            '\tWSAData_x64 lstr_data64',
+            '\tli_rc = WSAStartup_x64(514, lstr_data64)',
+            'else',
+            '\tWSAData_x86 lstr_data86',
+            '\tli_rc = WSAStartup_x86(514, lstr_data86)',
+            'end if',
+            '```', '',
+            '## The structures', '']
+    for name, arches, members in blocks:
+        out.append('### %s' % name)
+        out.append('')
         out.append('**%s**: %s.' % (name, ', '.join('%d bytes (packing %d) on %s' % (
             structs[a].defs[name][2], structs[a].defs[name][1], a) for a in arches)))
+        notes = []
+        if len(arches) == 1:
+            notes.append('For %s-bit applications only; `%s_%s` is the other.' % (
+                '32' if arches[0] == 'x86' else '64', re.sub(r'_x(86|64)$', '', name), 'x64' if arches[0] == 'x86' else 'x86'))
+        packed = [a for a in arches if structs[a].defs[name][1] == 1]
+        if packed:
+            notes.append('Declarations that pass it end in `progma_pack(1)`%s.' % (
+                '' if len(packed) == len(arches) else ' on %s' % packed[0]))
+        for m in members:
+            fill = SPACE_MEMBERS.get((cname(name), '.'.join(m.cpath)))
+            if fill:
+                notes.append('Fill `%s` with `%s` before the call.' % (m.name, fill))
+        if notes:
+            out.append('')
+            out.append(' '.join(notes))
         out.append('')
         out.append('```')
-        out.append('$PBExportHeader$%s.srs' % name.lower())
-        out.append('global type %s from structure' % name)
-        for m in members:
-            cpath = '.'.join(m.cpath)
-            if m.cpath[0].startswith('('):
-                cpath = m.cpath[0]
-            note = '' if cpath == m.name else '\t// C: %s' % cpath
-            out.append('\t%s\t%s%s%s' % (m.pbtype, m.name, '[%d]' % m.count if m.count > 1 else '', note))
-        out.append('end type')
+        out.extend(srs_lines(name, members))
         out.append('```')
         out.append('')
     return '\n'.join(out)
+
+
+def write_srs(structs, shared, used):
+    """docs/structures/<name>.srs for each structure, as PowerBuilder exports it: UTF-16LE with a
+    byte-order mark and CR LF (PowerBuilder 10 and later import it as Unicode source)."""
+    folder = os.path.join(ROOT, 'docs', 'structures')
+    os.makedirs(folder, exist_ok=True)
+    keep = set()
+    for name, _, members in structure_blocks(structs, shared, used):
+        keep.add('%s.srs' % name.lower())
+        with open(os.path.join(folder, '%s.srs' % name.lower()), 'wb') as f:
+            f.write(('\ufeff' + '\r\n'.join(srs_lines(name, members)) + '\r\n').encode('utf-16-le'))
+    for stale in set(os.listdir(folder)) - keep:
+        os.remove(os.path.join(folder, stale))
 
 
 def sort_key(line):
@@ -1149,6 +1245,7 @@ def main():
             out.write(line.encode('utf-8') + b'\r\n')
     with open(os.path.join(ROOT, 'docs', 'structures.md'), 'w', encoding='utf-8', newline='\n') as out:
         out.write(structures_md(structs, shared, used))
+    write_srs(structs, shared, used)
     decisions = {
         'NullByValue': sorted('%s.%s' % k for k in NULL_BY_VALUE),
         'RefThoughOptional': sorted('%s.%s' % k for k in REF_THOUGH_OPTIONAL),

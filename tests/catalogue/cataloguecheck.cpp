@@ -98,6 +98,7 @@ struct Structure
     int size[2] = {-1, -1};
     int packing[2] = {8, 8};
     QList<Member> members;
+    QStringList source; // the block from its export header to "end type"
     QString ctype; // the C type it stands for, where it has another name (INPUT_KEYBOARD is an INPUT)
     // A per-architecture variant (WSAData_x64) stands for WSAData.
     QString cname() const
@@ -246,12 +247,17 @@ void Checker::parseStructures()
                 report(i + 1, Kind::Structure, QStringLiteral("%1 has no size and packing line before it").arg(name),
                        QStringLiteral("structures.md"));
             }
+            if (i > 0)
+                s.source.append(md.at(i - 1));
+            s.source.append(line);
             structures.insert(name, s);
             structureOrder.append(name);
             current = &structures[name];
         } else if (current && line == QLatin1String("end type")) {
+            current->source.append(line);
             current = nullptr;
         } else if (current) {
+            current->source.append(line);
             if ((m = member.match(line)).hasMatch()) {
                 Member mem;
                 mem.type = m.captured(1);
@@ -1013,6 +1019,25 @@ void Checker::checkStructures()
                                                  .arg(name).arg(s.size[arch]).arg(QLatin1String(archName[arch])).arg(sa->first), md);
         }
         definedSoFar.insert(name);
+        // The same source as a file of its own, for PowerBuilder's Import: UTF-16LE with a
+        // byte-order mark and CR LF, as PowerBuilder exports it.
+        if (!in.srsDir.isEmpty()) {
+            QFile srs(in.srsDir + QLatin1Char('/') + name.toLower() + QStringLiteral(".srs"));
+            const QByteArray bytes = srs.open(QIODevice::ReadOnly) ? srs.readAll() : QByteArray();
+            // Its code units as they are (QString::fromUtf16 would take the byte-order mark away).
+            const QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+            QStringList file = text.mid(1).split(QStringLiteral("\r\n"));
+            const bool form = bytes.startsWith("\xFF\xFE") && bytes.size() % 2 == 0 && file.size() > 1 && file.takeLast().isEmpty();
+            int differs = -1; // the first line of the block the file does not hold
+            for (int k = 0; k < s.source.size() && differs < 0; ++k)
+                differs = k < file.size() && file.at(k) == s.source.at(k) ? -1 : k;
+            if (s.source.value(0) != QStringLiteral("$PBExportHeader$%1.srs").arg(name.toLower()))
+                report(s.line, Kind::Form, QStringLiteral("%1 has no export header $PBExportHeader$%2.srs before it")
+                                               .arg(name, name.toLower()), md);
+            else if (!form || differs >= 0 || file.size() != s.source.size())
+                report(s.line - 1 + std::max(differs, 0), Kind::Form,
+                       QStringLiteral("docs/structures/%1.srs is not this block in UTF-16LE with CR LF")                                               .arg(name.toLower()), md);
+        }
     }
     // A call that passes a 1-byte packed structure must say so, and only such a call. Where that
     // differs between the architectures, each needs its own declaration.

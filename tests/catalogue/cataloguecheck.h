@@ -51,6 +51,7 @@ struct Inputs
 {
     QByteArray catalogue;          // 32bitapi.txt
     QByteArray structures;         // docs/structures.md
+    QString srsDir;                // docs/structures, its blocks as .srs files; empty skips them
     QByteArray candidates;         // tools/candidates.txt
     QJsonObject metadata;          // tools/reference/win32metadata-extract.json
     QJsonObject decisions;         // tools/reference/decisions.json

@@ -82,6 +82,7 @@ void tst_Catalogue::initTestCase()
     QVERIFY(m_work.isValid());
     m_inputs.catalogue = readAll(env("QUORVEL_CATALOGUE", "32bitapi.txt"));
     m_inputs.structures = readAll(env("QUORVEL_STRUCTURES", "docs/structures.md"));
+    m_inputs.srsDir = env("QUORVEL_SRS", "docs/structures");
     m_inputs.candidates = readAll(env("QUORVEL_CANDIDATES", "tools/candidates.txt"));
     m_inputs.metadata = readJson(env("QUORVEL_METADATA", "tools/reference/win32metadata-extract.json"));
     m_inputs.decisions = readJson(env("QUORVEL_DECISIONS", "tools/reference/decisions.json"));
@@ -157,6 +158,7 @@ void tst_Catalogue::damaged()
         {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
         {"structures.md", "hProcess", "longptr\thProcess", "ulong\thProcess", Kind::Layout},
+        {"structures.md", "dwLowDateTime", "ulong\tdwLowDateTime", "long\tdwLowDateTime", Kind::Form}, // not its .srs
         {"structures.md", "cFileName", "cFileName[260]", "cFileName[250]", Kind::Layout},
         {"structures.md", "dwHighDateTime", "dwHighDateTime", "time", Kind::Reserved},
         {"candidates.txt", "PrintWindow", "PrintWindow", "PrintWindow NoSuchFunction", Kind::Dropped},
