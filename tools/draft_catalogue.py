@@ -98,7 +98,7 @@ ARRAY_ARGS = {('GetCharWidth32W', 'lpBuffer'), ('GetCharWidthW', 'lpBuffer'), ('
               ('GetStringTypeExW', 'lpCharType'), ('EnumProcessModules', 'lphModule'),
               ('EnumProcessModulesEx', 'lphModule'), ('EnumDeviceDrivers', 'lpImageBase'),
               ('GetWsChanges', 'lpWatchInfo'), ('GetWsChangesEx', 'lpWatchInfoEx'),
-              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall')}
+              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall'), ('GetCharABCWidthsW', 'lpABC')}
 # Structures a program only ever holds by address: a PIDL comes from the function that made it
 # (SHBrowseForFolderW, ILCreateFromPathW) as a number and is passed on as that number.
 ADDRESS_STRUCTS = {'ITEMIDLIST'}
@@ -174,6 +174,9 @@ ARG_OVERRIDES = {
     ('FindFirstUrlCacheEntryW', 'lpFirstCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
     ('FindNextUrlCacheEntryW', 'lpNextCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
     ('VerQueryValueW', 'pBlock'): ('ref blob', 'the blob GetFileVersionInfoW filled'),
+    ('GetIfTable', 'pIfTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
+    ('GetOutlineTextMetricsW', 'potm'): ('ref blob', 'the face names follow the structure: cjCopy bytes'),
+    ('GetFileSecurityW', 'pSecurityDescriptor'): ('ref blob', 'a self-relative descriptor of nLength bytes'),
     ('CreateDIBitmap', 'pjBits'): ('ref blob', 'the bits, with CBM_INIT'),
     ('GetFileAttributesExW', 'lpFileInformation'): ('ref WIN32_FILE_ATTRIBUTE_DATA', 'what GetFileExInfoStandard fills'),
     ('InternetFindNextFileW', 'lpvFindData'): ('ref WIN32_FIND_DATAW', 'what FTP and Gopher finds fill'),
