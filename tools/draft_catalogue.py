@@ -175,6 +175,8 @@ ARG_OVERRIDES = {
     ('FindNextUrlCacheEntryW', 'lpNextCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
     ('VerQueryValueW', 'pBlock'): ('ref blob', 'the blob GetFileVersionInfoW filled'),
     ('GetIfTable', 'pIfTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
+    ('GetIpAddrTable', 'pIpAddrTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
+    ('GetTcpTable', 'TcpTable'): ('ref blob', 'dwNumEntries rows follow the structure: SizePointer bytes'),
     ('GetOutlineTextMetricsW', 'potm'): ('ref blob', 'the face names follow the structure: cjCopy bytes'),
     ('GetFileSecurityW', 'pSecurityDescriptor'): ('ref blob', 'a self-relative descriptor of nLength bytes'),
     ('CreateDIBitmap', 'pjBits'): ('ref blob', 'the bits, with CBM_INIT'),
