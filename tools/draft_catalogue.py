@@ -171,8 +171,6 @@ ARG_OVERRIDES = {
     ('AdvancedDocumentPropertiesW', 'pDevModeOutput'): ('ref blob', 'driver-sized, as DocumentPropertiesW'),
     ('AdvancedDocumentPropertiesW', 'pDevModeInput'): ('ref blob', 'driver-sized, as DocumentPropertiesW'),
     ('GetUrlCacheEntryInfoW', 'lpCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
-    ('FindFirstUrlCacheEntryW', 'lpFirstCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
-    ('FindNextUrlCacheEntryW', 'lpNextCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
     ('VerQueryValueW', 'pBlock'): ('ref blob', 'the blob GetFileVersionInfoW filled'),
     ('GetIfTable', 'pIfTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
     ('GetIpAddrTable', 'pIpAddrTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
