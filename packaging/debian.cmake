@@ -21,6 +21,8 @@ install(FILES ${deb_dir}/quorvel.1.gz DESTINATION share/man/man1)
 install(FILES ${deb_dir}/copyright ${deb_dir}/changelog.Debian.gz
               ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/docs/structures.md
         DESTINATION share/doc/quorvel)
+file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
+install(FILES ${structure_sources} DESTINATION share/doc/quorvel/structures)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)

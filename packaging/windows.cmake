@@ -39,7 +39,14 @@ foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows
 endforeach()
 install(TARGETS quorvel RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/32bitapi.txt DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/structures.md DESTINATION docs)
+file(READ ${PROJECT_SOURCE_DIR}/docs/structures.md text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${text_dir}/structures.md "${text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures.md)
+install(FILES ${text_dir}/structures.md DESTINATION docs)
+# The structures as PowerBuilder source files, already UTF-16LE with CR LF.
+file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
+install(FILES ${structure_sources} DESTINATION docs/structures)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(QUORVEL_WINDOWS_ARCH x86_64)

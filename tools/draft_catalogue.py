@@ -3,11 +3,16 @@
 
 Two references decide every line:
 
-- Microsoft's Win32 metadata (a generated extract in tools/reference/) gives each argument's
-  direction (In / Out / Optional / Reserved), whether it is an array or a buffer and of what
-  size, and every structure's fields and packing.
-- The 32-bit import libraries of mingw-w64 give the export and its stack bytes (Name@N);
-  a declaration is kept only when its arguments fill exactly those bytes.
+- Microsoft's Win32 metadata (a generated extract in tools/reference/, with the X64 records
+  where they differ from the X86 ones) gives each argument's direction (In / Out / Optional /
+  Reserved), whether it is an array or a buffer and of what size, and every structure's fields
+  and packing on each architecture.
+- The import libraries of mingw-w64 for x86 and x64 give the export on each, and on x86 its
+  stack bytes (Name@N); a declaration is kept only when its arguments fill exactly those bytes.
+
+Every line is right in a 32-bit and a 64-bit PowerBuilder application: pointer-sized values are
+longptr. Where a structure is laid out otherwise on each architecture, there is a declaration
+for each (Name_x86, Name_x64, ALIAS FOR the export).
 
     tools/draft_catalogue.py                 # writes 32bitapi.txt, docs/structures.md and
                                              # tools/reference/decisions.json
@@ -16,7 +21,8 @@ Two references decide every line:
 
 Every candidate it leaves out is reported on stderr with the reason, and the reasons are kept
 in tools/reference/decisions.json, where the catalogue test looks for them. Needs python3 and
-the Debian packages mingw-w64-i686-dev and binutils-mingw-w64-i686.
+the Debian packages mingw-w64-i686-dev, binutils-mingw-w64-i686, mingw-w64-x86-64-dev and
+binutils-mingw-w64-x86-64.
 """
 import gzip
 import json
@@ -27,26 +33,33 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-LIBS = '/usr/i686-w64-mingw32/lib'
+LIBS = {'x86': '/usr/i686-w64-mingw32/lib', 'x64': '/usr/x86_64-w64-mingw32/lib'}
+NM = {'x86': 'i686-w64-mingw32-nm', 'x64': 'x86_64-w64-mingw32-nm'}
 EXTRACT = os.path.join(HERE, 'reference', 'win32metadata-extract.json')
 DECISIONS = os.path.join(HERE, 'reference', 'decisions.json')
 
-# PowerScript's reserved words, as PowerBuilder's PowerScript Reference lists them ("Reserved
-# words"). The starred ones there (close, create, describe, open, post, update) may name a
-# function but nothing else.
-PB_RESERVED = set('''alias and autoinstantiate call case catch choose close commit connect constant
-continue create cursor declare delete describe descriptor destroy disconnect do dynamic else elseif
-end enumerated event execute exit external false fetch finally first for forward from function global
-goto halt if immediate indirect insert into intrinsic is last library loop namespace native next not
-of on open or parent post prepare prior private privateread privatewrite procedure protected
-protectedread protectedwrite prototypes public readonly ref return rollback rpcfunc select selectblob
-shared static step subroutine super system systemread systemwrite then this throw throws to trigger
-true try type until update updateblob using variables while with within xor _debug'''.split())
-PB_FUNCTION_NAME_OK = {'close', 'create', 'describe', 'open', 'post', 'update'}
-# Datatype names cannot name an argument or a structure member either.
-PB_DATATYPES = set('''any blob boolean byte char character date datetime dec decimal double int
-integer long longlong longptr real string time uint ulong unsignedint unsignedinteger
-unsignedlong'''.split())
+
+
+def read_powerscript_names():
+    """The sections of tools/reference/powerscript-names.txt, the one list of the names PowerScript
+    gives a meaning of its own (the catalogue test reads it too): {section: set of lower-case words}."""
+    sections, current = {}, None
+    for raw in open(os.path.join(HERE, 'reference', 'powerscript-names.txt'), encoding='utf-8'):
+        line = raw.split('#', 1)[0].strip()
+        m = re.fullmatch(r'\[(.+)\]', line)
+        if m:
+            current = sections.setdefault(m.group(1), set())
+        elif line:
+            current.update(w.lower() for w in line.split())
+    return sections
+
+
+_NAMES = read_powerscript_names()
+PB_RESERVED = _NAMES['reserved']
+PB_FUNCTION_NAME_OK = _NAMES['function-name-ok']  # starred: may name a function, nothing else
+PB_DATATYPES = _NAMES['datatypes']  # cannot name an argument or a structure member either
+# "name/count": a global external function of that name and argument count hides the system function.
+PB_SYSTEM_FUNCTIONS = {'%s/%s' % (w.split('/')[0], n) for w in _NAMES['system-functions'] for n in w.split('/')[1].split(',')}
 
 # --- decisions by how the functions are used -------------------------------------------------
 #
@@ -57,17 +70,73 @@ unsignedlong'''.split())
 NULL_BY_VALUE = {  # optional outputs that callers ordinarily pass as NULL
     ('SetFilePointer', 'lpDistanceToMoveHigh'),     # NULL for files under 4 GB
     ('WideCharToMultiByte', 'lpUsedDefaultChar'),   # must be NULL for CP_UTF8
-    ('ExtractIconExW', 'phiconLarge'),              # usually only one size is wanted
-    ('ExtractIconExW', 'phiconSmall'),
+    ('AdjustTokenPrivileges', 'PreviousState'),     # NULL with BufferLength 0
 }
 REF_THOUGH_OPTIONAL = {  # optional inputs whose ordinary use passes the value
     ('SetFileTime', 'lpLastWriteTime'),             # "touch": creation and access stay NULL
     ('MsgWaitForMultipleObjects', 'pHandles'),
     ('MsgWaitForMultipleObjectsEx', 'pHandles'),
+    ('AdjustTokenPrivileges', 'NewState'),          # enabling a privilege
+    ('ChangeDisplaySettingsW', 'lpDevMode'),        # a mode to set; NULL (the registry's mode) below
+    ('ChangeDisplaySettingsExW', 'lpDevMode'),
+    ('ClipCursor', 'lpRect'),                       # confine; NULL (release) below
+    ('CreateDIBitmap', 'pbmih'), ('CreateDIBitmap', 'pbmi'),
+    ('CreatePipe', 'lpPipeAttributes'),             # inheritable handles to redirect a child
+    ('GetDateFormatW', 'lpDate'), ('GetTimeFormatW', 'lpTime'),  # a given date; NULL (now) below
+    ('GetDateFormatEx', 'lpDate'), ('GetTimeFormatEx', 'lpTime'),
+    ('select', 'timeout'),                          # a timeout; NULL (block) below
+    ('ExtTextOutW', 'lprect'),                      # clip or fill a rectangle
+    ('getaddrinfo', 'pHints'),                      # the address family and socket type wanted
+    ('GetAddrInfoW', 'pHints'),
+    ('OpenPrinterW', 'pDefault'),                   # the access wanted; NULL below
+    ('CreateDCW', 'pdm'),                           # the printer settings; NULL below
+    ('CryptProtectData', 'pOptionalEntropy'), ('CryptUnprotectData', 'pOptionalEntropy'),
+    ('SHOpenFolderAndSelectItems', 'apidl'),        # the items to select
 }
 # Arrays the metadata describes as a pointer to one value.
 ARRAY_ARGS = {('GetCharWidth32W', 'lpBuffer'), ('GetCharWidthW', 'lpBuffer'), ('GetStringTypeW', 'lpCharType'),
-              ('GetStringTypeExW', 'lpCharType')}
+              ('GetStringTypeExW', 'lpCharType'), ('EnumProcessModules', 'lphModule'),
+              ('EnumProcessModulesEx', 'lphModule'), ('EnumDeviceDrivers', 'lpImageBase'),
+              ('GetWsChanges', 'lpWatchInfo'), ('GetWsChangesEx', 'lpWatchInfoEx'),
+              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall'), ('GetCharABCWidthsW', 'lpABC')}
+# Structures a program only ever holds by address: a PIDL comes from the function that made it
+# (SHBrowseForFolderW, ILCreateFromPathW) as a number and is passed on as that number.
+ADDRESS_STRUCTS = {'ITEMIDLIST'}
+
+# Second declarations of a function under another name (ALIAS FOR the export), for a second
+# ordinary use: {name: (export, {argument: declaration}, why)}.
+VARIANTS = {
+    'ChangeDisplaySettingsW_Null': ('ChangeDisplaySettingsW', {'lpDevMode': 'longptr'}, 'NULL: back to the registry\'s mode'),
+    'ClipCursor_Null': ('ClipCursor', {'lpRect': 'longptr'}, 'NULL: release the cursor'),
+    'CreatePipe_Null': ('CreatePipe', {'lpPipeAttributes': 'longptr'}, 'NULL: handles not inherited'),
+    'GetDateFormatW_Null': ('GetDateFormatW', {'lpDate': 'longptr'}, 'NULL: today'),
+    'GetTimeFormatW_Null': ('GetTimeFormatW', {'lpTime': 'longptr'}, 'NULL: now'),
+    'select_Null': ('select', {'timeout': 'longptr'}, 'NULL: wait until a socket is ready'),
+    'ExtTextOutW_Null': ('ExtTextOutW', {'lprect': 'longptr'}, 'NULL: no rectangle'),
+    'OpenPrinterW_Null': ('OpenPrinterW', {'pDefault': 'longptr'}, 'NULL: the default access'),
+    'CreateDCW_Null': ('CreateDCW', {'pdm': 'longptr'}, 'NULL: the printer\'s default settings'),
+    'CreateDCW_Blob': ('CreateDCW', {'pdm': 'ref blob'}, 'the DEVMODEW that DocumentPropertiesW filled'),
+    'CryptProtectData_Null': ('CryptProtectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
+    'CryptUnprotectData_Null': ('CryptUnprotectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
+    'SystemParametersInfoW_RECT': ('SystemParametersInfoW', {'pvParam': 'ref RECT'}, 'SPI_GETWORKAREA and SPI_SETWORKAREA'),
+    'SystemParametersInfoW_NONCLIENTMETRICSW': ('SystemParametersInfoW', {'pvParam': 'ref NONCLIENTMETRICSW'},
+                                                'SPI_GETNONCLIENTMETRICS'),
+    'SendInput_KEYBOARD': ('SendInput', {'pInputs': 'ref INPUT_KEYBOARD[]'}, 'keystrokes (INPUT_KEYBOARD)'),
+    'InvalidateRect_RECT': ('InvalidateRect', {'lpRect': 'ref RECT'}, 'a part of the window'),
+    'SystemParametersInfoW_Ref': ('SystemParametersInfoW', {'pvParam': 'ref ulong'}, 'SPI_GET... of a number or BOOL'),
+    # RtlMoveMemory's ordinary forms: between PowerScript's blob and memory it has the address of.
+    'RtlMoveMemoryFromAddress': ('RtlMoveMemory', {'Destination': 'ref blob'}, 'copy from an address into a blob'),
+    'RtlMoveMemoryToAddress': ('RtlMoveMemory', {'Source': 'ref blob'}, 'copy a blob to an address'),
+    'RtlMoveMemoryToString': ('RtlMoveMemory', {'Destination': 'ref string'}, 'copy text from an address into a string filled with Space() first'),
+}
+
+# Functions left out although their library has them, and why.
+LEFT_OUT = {
+    'FindText': 'modeless: the dialog keeps the FINDREPLACEW pointer after the call returns, and PowerBuilder '
+                'passes a temporary copy of a ref structure; it needs memory the program allocates and a '
+                'registered message loop PowerScript does not give',
+    'ReplaceText': 'modeless, as FindText',
+}
 
 # Names for the arguments the metadata leaves unnamed (paramN), as Microsoft's documentation
 # or the mingw-w64 headers call them.
@@ -90,18 +159,42 @@ ARG_NAMES = {n: dict(enumerate(v.split())) for n, v in {
 
 # Arguments whose ordinary use the metadata's type does not show: the declaration and why.
 ARG_OVERRIDES = {
-    ('TaskDialog', 'pszIcon'): ('ulong', 'an icon id such as TD_WARNING_ICON, not text'),
+    ('TaskDialog', 'pszIcon'): ('longptr', 'an icon id such as TD_WARNING_ICON, not text'),
     ('FindFirstFileExW', 'lpFindFileData'): ('ref WIN32_FIND_DATAW', 'what FindExInfoStandard and FindExInfoBasic fill'),
-    ('CertGetNameStringW', 'pCertContext'): ('ulong', 'the address CertEnumCertificatesInStore returned'),
+    ('CertGetNameStringW', 'pCertContext'): ('longptr', 'the address CertEnumCertificatesInStore returned'),
     ('GetAdaptersAddresses', 'AdapterAddresses'): ('ref blob', 'a buffer of SizePointer bytes holding a list'),
     ('GetAdaptersInfo', 'AdapterInfo'): ('ref blob', 'a buffer of SizePointer bytes holding a list'),
     ('GetNetworkParams', 'pFixedInfo'): ('ref blob', 'a buffer of pOutBufLen bytes holding a list'),
+    ('DocumentPropertiesW', 'pDevModeOutput'): ('ref blob', 'the driver writes dmSize + dmDriverExtra bytes: '
+                                                'the size DocumentPropertiesW returns with fMode 0'),
+    ('DocumentPropertiesW', 'pDevModeInput'): ('ref blob', 'what pDevModeOutput received, changed'),
+    ('AdvancedDocumentPropertiesW', 'pDevModeOutput'): ('ref blob', 'driver-sized, as DocumentPropertiesW'),
+    ('AdvancedDocumentPropertiesW', 'pDevModeInput'): ('ref blob', 'driver-sized, as DocumentPropertiesW'),
+    ('GetUrlCacheEntryInfoW', 'lpCacheEntryInfo'): ('ref blob', 'the entry and its strings: lpcbCacheEntryInfo bytes'),
+    ('VerQueryValueW', 'pBlock'): ('ref blob', 'the blob GetFileVersionInfoW filled'),
+    ('GetIfTable', 'pIfTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
+    ('GetIpAddrTable', 'pIpAddrTable'): ('ref blob', 'dwNumEntries rows follow the structure: pdwSize bytes'),
+    ('GetTcpTable', 'TcpTable'): ('ref blob', 'dwNumEntries rows follow the structure: SizePointer bytes'),
+    ('GetOutlineTextMetricsW', 'potm'): ('ref blob', 'the face names follow the structure: cjCopy bytes'),
+    ('GetFileSecurityW', 'pSecurityDescriptor'): ('ref blob', 'a self-relative descriptor of nLength bytes'),
+    ('CreateDIBitmap', 'pjBits'): ('ref blob', 'the bits, with CBM_INIT'),
+    ('GetFileAttributesExW', 'lpFileInformation'): ('ref WIN32_FILE_ATTRIBUTE_DATA', 'what GetFileExInfoStandard fills'),
+    ('InternetFindNextFileW', 'lpvFindData'): ('ref WIN32_FIND_DATAW', 'what FTP and Gopher finds fill'),
 }
 
-# Structure members whose metadata type is an enum of another size than the C member.
+# Structure members declared otherwise than their metadata type says: an enum of another size
+# than the C member, and text that is not a PowerScript string.
 MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'): 'byte',
                 ('LOGFONTW', 'lfClipPrecision'): 'byte', ('LOGFONTW', 'lfQuality'): 'byte',
-                ('LOGFONTW', 'lfPitchAndFamily'): 'byte'}
+                ('LOGFONTW', 'lfPitchAndFamily'): 'byte',
+                # Text with embedded NULs ("Text\0*.txt\0\0", a multi-select result), which a
+                # PowerScript string cannot hold, and text whose ordinary value is NULL: the address
+                # of memory the program fills (LocalAlloc, RtlMoveMemoryToAddress), or 0.
+                ('OPENFILENAMEW', 'lpstrFilter'): 'longptr', ('OPENFILENAMEW', 'lpstrCustomFilter'): 'longptr',
+                ('OPENFILENAMEW', 'lpstrFile'): 'longptr', ('SHFILEOPSTRUCTW', 'pFrom'): 'longptr',
+                ('SHFILEOPSTRUCTW', 'pTo'): 'longptr', ('STARTUPINFOW', 'lpDesktop'): 'longptr',
+                ('STARTUPINFOW', 'lpReserved'): 'longptr', ('DOCINFOW', 'lpszOutput'): 'longptr',
+                ('DOCINFOW', 'lpszDatatype'): 'longptr'}
 # Structure members the mingw-w64 headers name otherwise (for the layout check).
 C_MEMBER_NAMES = {('SYSTEM_POWER_STATUS', 'SystemStatusFlag'): 'Reserved1'}
 
@@ -113,6 +206,7 @@ ALWAYS_NULL_STRUCTS = {'OVERLAPPED'}
 
 # Functions that return more than a truth value under BOOL.
 BOOL_RETURNS_LONG = {'GetMessageW': '-1 on error', 'TrackPopupMenu': 'the command with TPM_RETURNCMD',
+                     'EnableMenuItem': 'the previous state (MF_ENABLED is 0), or -1',
                      'TrackPopupMenuEx': 'the command with TPM_RETURNCMD'}
 # Returned strings PowerBuilder may copy: they live as long as the process. Every other
 # returned pointer is the address (ulong), since it may be the callee's memory to free or
@@ -191,6 +285,11 @@ HAND_FUNCTIONS = {
         arg('uCommand', native('UInt32'), 'In'), arg('dwData', native('UIntPtr'), 'In')]),
 }
 HAND_TYPES = {
+    # INPUT as the keyboard uses it: the union's KEYBDINPUT, and the rest of its bytes (the
+    # MOUSEINPUT is 8 bytes longer on both architectures).
+    'INPUT_KEYBOARD': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'INPUT', 'Fields': [
+        arg('type', native('UInt32')), arg('ki', ref('KEYBDINPUT')),
+        arg('_padding', {'Kind': 'Array', 'Shape': {'Size': 2}, 'Child': native('UInt32')})]},
     'GUID': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'Fields': [
         arg('Data1', native('UInt32')), arg('Data2', native('UInt16')), arg('Data3', native('UInt16')),
         arg('Data4', {'Kind': 'Array', 'Shape': {'Size': 8}, 'Child': native('Byte')})]},
@@ -218,22 +317,32 @@ def spellings(base):
     return [base + 'W', base, base + 'A', 'K32' + base + 'W', 'K32' + base, 'K32' + base + 'A']
 
 
-def x86(records):
+def of_arch(records, arch):
+    """The record that holds on `arch` ('X86' or 'X64'); an empty list of architectures is all."""
     for r in records:
-        if not r.get('Architectures') or 'X86' in r['Architectures']:
+        if not r.get('Architectures') or arch in r['Architectures']:
             return r
     return None
 
 
+FUNCTION_KEYS = ('DllImport', 'ReturnType', 'Params')
+TYPE_KEYS = ('Kind', 'PackingSize', 'Fields', 'NestedTypes', 'IntegerBase', 'Def')
+
+
 def make_extract(source_dir):
+    """The candidates' functions and the types they reach, as the X86 records, and the X64
+    records wherever they differ from them (Functions64, Types64)."""
     full = json.load(gzip.open(os.path.join(source_dir, 'win32metadata.json.gz'), 'rt', encoding='utf-8'))
-    functions, types = {}, {}
+    functions, types, functions64, types64 = {}, {}, {}, {}
     for _, names in read_candidates():
         for base in names:
             for n in spellings(base):
-                r = x86(full['Functions'].get(n, []))
+                recs = full['Functions'].get(n, [])
+                r, r64 = of_arch(recs, 'X86'), of_arch(recs, 'X64')
                 if r:
-                    functions[n] = {k: r[k] for k in ('DllImport', 'ReturnType', 'Params')}
+                    functions[n] = {k: r[k] for k in FUNCTION_KEYS}
+                if r64 and (not r or r64 is not r and any(r64[k] != r[k] for k in FUNCTION_KEYS)):
+                    functions64[n] = {k: r64[k] for k in FUNCTION_KEYS}
     todo = []
 
     def walk(t):
@@ -242,28 +351,37 @@ def make_extract(source_dir):
         if t and t.get('Kind') == 'ApiRef' and not t.get('Parents'):
             todo.append(t['Name'])
 
-    for f in functions.values():
+    # and the structures the tables here declare in place of the metadata's type
+    todo.extend(form.split()[-1].rstrip('[]') for form, _ in ARG_OVERRIDES.values())
+    todo.extend(form.split()[-1].rstrip('[]') for _, forms, _ in VARIANTS.values() for form in forms.values())
+    for f in list(functions.values()) + list(functions64.values()):
         walk(f['ReturnType'])
         for p in f['Params']:
             walk(p['Type'])
+    done = set()
     while todo:
         n = todo.pop()
-        if n in types or n not in full['Types']:
+        if n in done or n not in full['Types']:
             continue
-        r = x86(full['Types'][n])
-        if r is None:
-            continue
-        keep = {k: r[k] for k in ('Kind', 'PackingSize', 'Fields', 'NestedTypes', 'IntegerBase', 'Def') if k in r}
-        types[n] = keep
+        done.add(n)
+        r, r64 = of_arch(full['Types'][n], 'X86'), of_arch(full['Types'][n], 'X64')
+        keep = {k: r[k] for k in TYPE_KEYS if k in r} if r else None
+        keep64 = {k: r64[k] for k in TYPE_KEYS if k in r64} if r64 else None
+        if keep:
+            types[n] = keep
+        if keep64 and keep64 != keep:
+            types64[n] = keep64
 
         def fields(rec):
             for fld in rec.get('Fields', []):
                 walk(fld['Type'])
             for nt in rec.get('NestedTypes', []):
                 fields(nt)
-        fields(keep)
-        if 'Def' in keep:
-            walk(keep['Def'])
+        for k in (keep, keep64):
+            if k:
+                fields(k)
+                if 'Def' in k:
+                    walk(k['Def'])
 
     def slim(o):  # only what the catalogue reads: names, kinds, attributes, shapes
         if isinstance(o, dict):
@@ -272,29 +390,46 @@ def make_extract(source_dir):
             return [slim(v) for v in o]
         return o
     out = {'Source': 'Microsoft win32metadata 31.0.4-preview (MIT), the functions of tools/candidates.txt '
-                     'and the types they reach, for 32-bit x86',
-           'Functions': slim(functions), 'Types': slim(types)}
+                     'and the types they reach: the records for 32-bit x86, and in Functions64 and Types64 '
+                     'the records for x64 where they differ',
+           'Functions': slim(functions), 'Types': slim(types), 'Functions64': slim(functions64),
+           'Types64': slim(types64)}
     os.makedirs(os.path.dirname(EXTRACT), exist_ok=True)
     with open(EXTRACT, 'w', encoding='utf-8', newline='\n') as f:
-        f.write('{"Source": %s,\n"Functions": {\n' % json.dumps(out['Source']))
-        f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
-                           for k, v in sorted(out['Functions'].items())))
-        f.write('},\n"Types": {\n')
-        f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
-                           for k, v in sorted(out['Types'].items())))
-        f.write('}}\n')
-    print('extract: %d functions, %d types' % (len(functions), len(types)), file=sys.stderr)
+        f.write('{"Source": %s' % json.dumps(out['Source']))
+        for key in ('Functions', 'Types', 'Functions64', 'Types64'):
+            f.write(',\n"%s": {\n' % key)
+            f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
+                               for k, v in sorted(out[key].items())))
+            f.write('}')
+        f.write('}\n')
+    print('extract: %d functions, %d types; for x64 %d functions, %d types' % (
+        len(functions), len(types), len(functions64), len(types64)), file=sys.stderr)
 
 
 # --- types ----------------------------------------------------------------------------------
 
+ARCHES = ('x86', 'x64')
+POINTER_SIZE = {'x86': 4, 'x64': 8}
+_EXTRACT = None
+
+
 class Meta:
-    def __init__(self):
-        d = json.load(open(EXTRACT, encoding='utf-8'))
-        self.functions = d['Functions']
+    """The metadata as it holds on one architecture: the X86 records, or for x64 the X86 records
+    with the X64 ones laid over them."""
+    def __init__(self, arch):
+        global _EXTRACT
+        if _EXTRACT is None:
+            _EXTRACT = json.load(open(EXTRACT, encoding='utf-8'))
+        d = _EXTRACT
+        self.arch, self.ptr = arch, POINTER_SIZE[arch]
+        self.functions = dict(d['Functions'])
+        self.types = dict(d['Types'])
+        if arch == 'x64':
+            self.functions.update(d.get('Functions64', {}))
+            self.types.update(d.get('Types64', {}))
         for n, (dll, ret, params) in HAND_FUNCTIONS.items():
             self.functions.setdefault(n, {'DllImport': dll, 'ReturnType': ret, 'Params': params, 'Hand': True})
-        self.types = d['Types']
         for n, t in HAND_TYPES.items():
             self.types.setdefault(n, t)
 
@@ -310,11 +445,19 @@ class Meta:
 SIGNED_POINTER_SIZED = {'LPARAM', 'LRESULT', 'INT_PTR', 'LONG_PTR', 'SSIZE_T'}
 NATIVE_PB = {'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'int', 'UInt16': 'uint', 'Byte': 'byte',
              'SByte': 'byte', 'Int64': 'longlong', 'UInt64': 'longlong', 'Single': 'real', 'Double': 'double',
-             'IntPtr': 'long', 'UIntPtr': 'ulong', 'Char': 'uint', 'Boolean': 'boolean'}
+             'IntPtr': 'longptr', 'UIntPtr': 'longptr', 'Char': 'uint', 'Boolean': 'boolean'}
 NATIVE_SIZE = {'Int32': 4, 'UInt32': 4, 'Int16': 2, 'UInt16': 2, 'Byte': 1, 'SByte': 1, 'Int64': 8,
-               'UInt64': 8, 'Single': 4, 'Double': 8, 'IntPtr': 4, 'UIntPtr': 4, 'Char': 2, 'Boolean': 1}
+               'UInt64': 8, 'Single': 4, 'Double': 8, 'IntPtr': 0, 'UIntPtr': 0, 'Char': 2, 'Boolean': 1}
 PB_SIZE = {'byte': 1, 'character': 2, 'int': 2, 'uint': 2, 'long': 4, 'ulong': 4, 'real': 4,
-           'string': 4, 'longlong': 8, 'double': 8}
+           'string': 0, 'longptr': 0, 'longlong': 8, 'double': 8}  # 0: the pointer size
+
+
+def pb_size(pbtype, ptr):
+    return PB_SIZE[pbtype] or ptr
+
+
+def native_size(name, ptr):
+    return NATIVE_SIZE[name] or ptr
 
 
 def classify(meta, t, scope=None):
@@ -396,22 +539,35 @@ def pb_layout(members, pack):
     return offs, (off + maxal - 1) // maxal * maxal, maxal
 
 
+class Shared:
+    """What the two architectures' structures have in common: the order of definition
+    (dependencies first), the architectures each PowerBuilder structure serves, and failures."""
+    def __init__(self):
+        self.order, self.arches, self.failed = [], {}, {}
+
+
 class Structures:
-    def __init__(self, meta):
+    """The PowerBuilder structures on one architecture. Each is defined on both at once (peer):
+    one definition where the members agree, else one per architecture, NAME_x86 and NAME_x64."""
+    def __init__(self, meta, shared):
         self.meta = meta
-        self.defs = {}       # name -> (members, pack, size) once defined
-        self.order = []      # dependencies first
-        self.failed = {}     # name -> reason
+        self.ptr = meta.ptr
+        self.arch = meta.arch
+        self.defs = {}       # PowerBuilder name -> (members, pack, size, align) once defined
+        self.shared = shared
+        self.failed = shared.failed  # name -> reason
         self.active = set()
-        self.alias = {}
+        self.alias = {}      # metadata name -> PowerBuilder name
+        self.local_cache = {}
+        self.peer = None
 
     def c_layout(self, rec, scope, name=None):
-        """(size, alignment) of a metadata struct or union under C's rules for i686."""
+        """(size, alignment) of a metadata struct or union under C's rules for this architecture."""
         pack = rec.get('PackingSize') or 8
         off, maxal, size = 0, 1, 0
         for f in rec['Fields']:
             if (name, f['Name']) in MEMBER_TYPES:
-                s = a = PB_SIZE[MEMBER_TYPES[(name, f['Name'])]]
+                s = a = pb_size(MEMBER_TYPES[(name, f['Name'])], self.ptr)
             else:
                 s, a = self.c_size(f['Type'], scope + [rec])
             a = min(a, pack)
@@ -427,23 +583,23 @@ class Structures:
         kind, detail = classify(self.meta, t, scope)
         if kind == 'scalar':
             n = {'long': 4, 'ulong': 4, 'int': 2, 'uint': 2, 'byte': 1, 'longlong': 8, 'real': 4, 'double': 8,
-                 'boolean': 1}[detail]
+                 'boolean': 1, 'longptr': self.ptr}[detail]
             if t['Kind'] == 'ApiRef':
                 rec = self.meta.typedef(t, scope)
                 if rec and rec['Kind'] == 'Enum':
                     n = 4 if rec.get('IntegerBase', 'Int32') in ('Int32', 'UInt32') else \
-                        NATIVE_SIZE.get(rec.get('IntegerBase'), 4)
+                        native_size(rec.get('IntegerBase'), self.ptr)
                 elif rec and rec['Kind'] == 'NativeTypedef' and rec['Def']['Kind'] == 'Native':
-                    n = NATIVE_SIZE[rec['Def']['Name']]
+                    n = native_size(rec['Def']['Name'], self.ptr)
             elif t['Kind'] == 'Native':
-                n = NATIVE_SIZE[t['Name']]
+                n = native_size(t['Name'], self.ptr)
             return n, n
         if kind in ('bool',):
             return 4, 4
         if kind == 'boolean1':
             return 1, 1
         if kind in ('wstr', 'astr', 'handle', 'com', 'funcptr', 'pointer', 'array'):
-            return 4, 4
+            return self.ptr, self.ptr
         if kind == 'fixed':
             s, a = self.c_size(t['Child'], scope)
             return s * (t.get('Shape') or {}).get('Size', 1), a
@@ -519,11 +675,14 @@ class Structures:
         name = name + '_' if name.lower() in PB_RESERVED | PB_DATATYPES else name
         if fname.startswith('_bitfield'):
             cpath = ['(bit fields)']  # C names each bit; offsetof cannot reach them
+        elif fname.startswith('_padding'):
+            cpath = ['(padding)']  # the rest of a union written as a smaller member
         elif (struct_name, fname) in C_MEMBER_NAMES:
             cpath = cpath[:-1] + [C_MEMBER_NAMES[(struct_name, fname)]]
         if (struct_name, fname) in MEMBER_TYPES:
             pb = MEMBER_TYPES[(struct_name, fname)]
-            return Member(name, pb, count, cpath, PB_SIZE[pb], PB_SIZE[pb]), None
+            n = pb_size(pb, self.ptr)
+            return Member(name, pb, count, cpath, n, n), None
         if kind == 'scalar':
             pb = detail
             if t['Kind'] == 'Native' and t['Name'] == 'Char':
@@ -533,33 +692,36 @@ class Structures:
             s, a = self.c_size(t, scope)
             if pb == 'boolean':
                 pb = 'byte'
-            if PB_SIZE.get(pb) != s:  # an enum narrower or wider than PowerBuilder's type
+            if pb_size(pb, self.ptr) != s:  # an enum narrower or wider than PowerBuilder's type
                 pb = {1: 'byte', 2: 'uint', 4: 'ulong', 8: 'longlong'}[s]
-            return Member(name, pb, count, cpath, PB_SIZE[pb], PB_SIZE[pb]), None
+            n = pb_size(pb, self.ptr)
+            return Member(name, pb, count, cpath, n, n), None
         if kind == 'bool':
             # BOOL is a 32-bit integer; long keeps its size whatever PowerBuilder does with boolean.
             return Member(name, 'long', count, cpath, 4, 4), None
         if kind == 'boolean1':
             return Member(name, 'byte', count, cpath, 1, 1), None
         if kind == 'wstr':
-            return Member(name, 'string', count, cpath, 4, 4), None
+            return Member(name, 'string', count, cpath, self.ptr, self.ptr), None
         if kind in ('astr', 'handle', 'com', 'funcptr', 'pointer', 'array'):
-            return Member(name, 'ulong', count, cpath, 4, 4), None
+            return Member(name, 'longptr', count, cpath, self.ptr, self.ptr), None
         if kind in ('struct', 'union'):
             target = self.define(detail, scope)
             if target is None:
                 return None, 'member %s.%s: %s' % (struct_name, fname, self.failed.get(detail, 'no layout'))
             if target in PB_SIZE:
-                return Member(name, target, count, cpath, PB_SIZE[target], PB_SIZE[target]), None
+                n = pb_size(target, self.ptr)
+                return Member(name, target, count, cpath, n, n), None
             members, pack, size, align = self.defs[target]
             return Member(name, target, count, cpath, size, align, struct=target), None
         return None, 'member %s.%s of type %s' % (struct_name, fname, json.dumps(t))
 
     def define(self, name, scope=None):
-        """Defines structure `name` for PowerBuilder; returns the name to use, a scalar type name
-        for the unions PowerBuilder passes as one number, or None when it cannot be written."""
-        if name in self.defs:
-            return self.alias.get(name, name)
+        """Defines structure `name` for PowerBuilder on both architectures; returns the name to use
+        on this one, a scalar type name for the unions PowerBuilder passes as one number, or None
+        when it cannot be written."""
+        if name in self.alias:
+            return self.alias[name]
         if name in self.failed or name in self.active:
             return None
         if name in ('LARGE_INTEGER', 'ULARGE_INTEGER'):
@@ -573,33 +735,52 @@ class Structures:
             size, align = self.c_layout(rec, [])
             for f in rec['Fields']:
                 kind, detail = classify(self.meta, f['Type'], [rec])
-                if kind == 'scalar' and self.c_size(f['Type'], [rec]) == (size, align) and PB_SIZE.get(detail) == size:
+                if kind == 'scalar' and self.c_size(f['Type'], [rec]) == (size, align) and \
+                        detail in PB_SIZE and pb_size(detail, self.ptr) == size:
                     return detail
             self.failed[name] = 'a union of structures'
             return None
+        mine = self.local(name)
+        theirs = self.peer.local(name) if mine else None
+        if not mine or not theirs:
+            return None
+        pbname = STRUCT_NAMES.get(name, name)
+        same = [(m.name, m.pbtype, m.count) for m in mine[0]] == [(m.name, m.pbtype, m.count) for m in theirs[0]]
+        common = [p for p in (8, 1) if p in mine[1] and p in theirs[1]]
+        for side, (members, packs) in ((self, mine), (self.peer, theirs)):
+            pack = common[0] if same and common else max(packs)
+            offs, size, align = packs[pack]
+            n = pbname if same else '%s_%s' % (pbname, side.arch)
+            side.defs[n] = (members, pack, size, align)
+            side.alias[name] = n
+            if n not in self.shared.arches:
+                self.shared.order.append(n)
+            self.shared.arches.setdefault(n, []).append(side.arch)
+        return self.alias[name]
+
+    def local(self, name):
+        """(members, {packing: layout}) of `name` on this architecture, for each packing under
+        which PowerBuilder's layout has C's size; None (with the reason) when there is none."""
+        if name in self.local_cache:
+            return self.local_cache[name]
+        rec = self.meta.types[name]
         self.active.add(name)
         members, why = self.members(rec, [], [], name)
         self.active.discard(name)
+        result = None
         if members is None:
             self.failed[name] = why
-            return None
-        csize, calign = self.c_layout(rec, [], name)
-        pack = 8
-        offs, size, align = pb_layout(members, 8)
-        if size != csize:
-            offs1, size1, align1 = pb_layout(members, 1)
-            if size1 == csize and rec.get('PackingSize') == 1:
-                pack, size, align = 1, size1, align1
+        else:
+            csize, calign = self.c_layout(rec, [], name)
+            packs = {p: pb_layout(members, p) for p in (8, 1) if p == 8 or rec.get('PackingSize') == 1}
+            packs = {p: lay for p, lay in packs.items() if lay[1] == csize}
+            if packs:
+                result = (members, packs)
             else:
-                self.failed[name] = 'laid out in %d bytes by C, %d by PowerBuilder' % (csize, size)
-                return None
-        pbname = STRUCT_NAMES.get(name, name)
-        self.defs[pbname] = (members, pack, size, align)
-        self.order.append(pbname)
-        if pbname != name:
-            self.defs[name] = self.defs[pbname]
-            self.alias[name] = pbname
-        return pbname
+                self.failed[name] = 'laid out in %d bytes by C, %d by PowerBuilder on %s' % (
+                    csize, pb_layout(members, 8)[1], self.arch)
+        self.local_cache[name] = result
+        return result
 
     def needs_pack1(self, name):
         if name not in self.defs:
@@ -624,7 +805,7 @@ def has_attr(p, kind):
     return any(isinstance(a, dict) and a.get('Kind') == kind for a in p['Attrs'])
 
 
-def param(meta, structs, fn, p, encodings):
+def param(meta, structs, fn, p, encodings, overrides=None):
     """[(pbdecl-without-name, suffix)] for one argument, or raises ValueError(reason)."""
     attrs = [a for a in p['Attrs'] if isinstance(a, str)]
     is_in, is_out, optional = 'In' in attrs, 'Out' in attrs, 'Optional' in attrs
@@ -633,6 +814,7 @@ def param(meta, structs, fn, p, encodings):
     t = p['Type']
     kind, detail = classify(meta, t)
     key = (fn, p['Name'])
+    override = (overrides or {}).get(p['Name']) or ARG_OVERRIDES.get(key, (None,))[0]
 
     def nullable(default_ref):
         """by value (ulong, so 0 can be passed) or by ref, under the NULL rule above"""
@@ -644,8 +826,11 @@ def param(meta, structs, fn, p, encodings):
             return False
         return default_ref
 
-    if key in ARG_OVERRIDES:
-        decl = ARG_OVERRIDES[key][0].split()
+    if override:
+        decl = override.split()
+        if decl[-1].endswith('[]'):
+            structs.define(decl[-1][:-2])
+            return [(decl[-1][:-2], True, '[]')]
         if decl[-1] in structs.meta.types:
             structs.define(decl[-1])
         return [(decl[-1], decl[0] == 'ref')]
@@ -656,19 +841,20 @@ def param(meta, structs, fn, p, encodings):
     if kind == 'boolean1':
         return [('byte', False)]
     if kind in ('handle', 'com', 'funcptr'):
-        return [('ulong', False)]
+        return [('longptr', False)]
     if kind == 'wstr':
         encodings.add('w')
         return [('string', is_out)]
     if kind == 'astr':
         if sized:  # bytes, not text: send, recv, Escape, gethostbyaddr
-            return [('blob', True)] if nullable(True) or is_in else [('ulong', False)]
+            return [('blob', True)] if nullable(True) or is_in else [('longptr', False)]
         encodings.add('a')
         return [('string', is_out, 'a')]
     if kind == 'struct' and t['Kind'] == 'ApiRef' or kind == 'struct' and detail == 'GUID' and t['Kind'] == 'Native':
         if detail in ('POINT', 'POINTL', 'SIZE'):
-            return [('long', False, 'X'), ('long', False, 'Y')] if detail != 'SIZE' else \
-                [('long', False, 'cx'), ('long', False, 'cy')]
+            # Its 8 bytes as one number, x in the low half: two stack slots on x86, one register
+            # on x64, so the one form is right on both.
+            return [('longlong', False)]
         csize = structs.c_layout(meta.types[detail], [])[0]
         if csize <= 4:  # BLENDFUNCTION: its bytes in one number
             return [('ulong', False)]
@@ -686,33 +872,34 @@ def param(meta, structs, fn, p, encodings):
             return [('string', is_out)]
         if ckind == 'scalar' and cdetail == 'byte' or ckind == 'void' and sized or ckind == 'boolean1' and sized:
             if reserved:
-                return [('ulong', False)]
-            return [('blob', True)] if (nullable(True) or is_in) and (sized or array) else [('ulong', False)]
+                return [('longptr', False)]
+            return [('blob', True)] if (nullable(True) or is_in) and (sized or array) else [('longptr', False)]
         if ckind == 'void':
-            return [('ulong', False)]
+            return [('longptr', False)]
         if ckind == 'astr' or ckind == 'wstr':
-            return [('ulong', nullable(True))]  # a pointer to a string pointer: the address comes back
+            return [('longptr', nullable(True))]  # a pointer to a string pointer: the address comes back
         if ckind in ('pointer', 'handle', 'com', 'funcptr'):
             if array and nullable(True):
-                return [('ulong', True, '[]')]
-            return [('ulong', nullable(True))]
+                return [('longptr', True, '[]')]
+            return [('longptr', nullable(True))]
         if ckind in ('scalar', 'bool'):
             pb = 'boolean' if ckind == 'bool' else cdetail
             if array or sized:
-                return [(pb, True, '[]')] if nullable(True) else [('ulong', False)]
-            return [(pb, True)] if nullable(True) else [('ulong', False)]
+                return [(pb, True, '[]')] if nullable(True) else [('longptr', False)]
+            return [(pb, True)] if nullable(True) else [('longptr', False)]
         if ckind == 'boolean1':
-            return [('byte', True)] if nullable(True) else [('ulong', False)]
+            return [('byte', True)] if nullable(True) else [('longptr', False)]
         if ckind in ('struct', 'union'):
+            if cdetail in ADDRESS_STRUCTS:
+                return [('longptr', False)]
             if cdetail in ALWAYS_NULL_STRUCTS:
-                return [('ulong', False)]
+                return [('longptr', False)]
+            if not nullable(True):
+                return [('longptr', False)]
             target = structs.define(cdetail)
             if target is None:
                 raise ValueError('argument %s: structure %s cannot be written in PowerBuilder: %s'
                                  % (p['Name'], cdetail, structs.failed.get(cdetail)))
-            by_ref = nullable(True)
-            if not by_ref:
-                return [('ulong', False)]
             return [(target, True, '[]' if array and target not in ('longlong',) else '')]
     raise ValueError('argument %s of type %s' % (p['Name'], json.dumps(t)))
 
@@ -728,13 +915,16 @@ def return_type(meta, fn, t):
     if kind == 'scalar':
         return detail
     if kind in ('wstr', 'astr'):
-        return 'string' if fn in STRING_RETURNS else 'ulong'
+        return 'string' if fn in STRING_RETURNS else 'longptr'
     if kind in ('handle', 'com', 'funcptr', 'pointer'):
-        return 'ulong'
+        return 'longptr'
     raise ValueError('return type %s' % json.dumps(t))
 
 
-def declaration(meta, structs, name, declared, dll, nbytes):
+def declaration(meta, structs, name, declared, dll, nbytes, suffix='', overrides=None):
+    """The line for export `name` on meta's architecture. nbytes: the x86 export's stack bytes,
+    which the arguments must fill, or False where there are none to check (x64). suffix: _x86 or
+    _x64 for a declaration that serves one architecture."""
     f = meta.functions[name]
     ret = return_type(meta, name, f['ReturnType'])
     encodings = set()
@@ -746,7 +936,7 @@ def declaration(meta, structs, name, declared, dll, nbytes):
             if i not in ARG_NAMES.get(name, {}):
                 raise ValueError('argument %d has no name in the metadata and none is written here' % (i + 1))
             p = dict(p, Name=ARG_NAMES[name][i])
-        for item in param(meta, structs, name, p, encodings):
+        for item in param(meta, structs, name, p, encodings, overrides):
             pbtype, by_ref = item[0], item[1]
             extra = item[2] if len(item) > 2 else ''
             pname = p['Name'] + (extra if extra not in ('', '[]', 'a') else '')
@@ -758,7 +948,7 @@ def declaration(meta, structs, name, declared, dll, nbytes):
         # optional default character is mostly NULL, which only an address can be.
         for a in args:
             if a[3] == 'a':
-                a[0], a[1] = ('ulong', False) if 'default' in a[2].lower() else ('blob', True)
+                a[0], a[1] = ('longptr', False) if 'default' in a[2].lower() else ('blob', True)
         encodings = {'w'}
     text = []
     for pbtype, by_ref, pname, extra in args:
@@ -769,14 +959,17 @@ def declaration(meta, structs, name, declared, dll, nbytes):
         nbytes = size
     if nbytes is None:
         raise ValueError('not a stdcall export')
-    if size != nbytes:
+    if nbytes is not False and size != nbytes:
         raise ValueError('arguments fill %d bytes, the export takes %d' % (size, nbytes))
     alias = None
     shown = declared
-    if declared.lower() in PB_RESERVED and declared.lower() not in PB_FUNCTION_NAME_OK:
+    if declared.lower() in PB_RESERVED and declared.lower() not in PB_FUNCTION_NAME_OK or \
+            '%s/%d' % (declared.lower(), len(args)) in PB_SYSTEM_FUNCTIONS:
         shown, alias = declared + '_', name
     if name != declared:
         alias = name
+    if suffix:
+        shown, alias = shown + suffix, name
     if 'a' in encodings:
         alias = name + ';ansi'
     head = 'SUBROUTINE %s' % shown if ret is None else 'FUNCTION %s %s' % (ret, shown)
@@ -788,59 +981,171 @@ def declaration(meta, structs, name, declared, dll, nbytes):
     return line
 
 
-def run_nm(lib):
-    path = os.path.join(LIBS, 'lib%s.a' % lib)
+def run_nm(lib, arch):
+    """The exports of an import library: name -> stack bytes (x86 stdcall), None where the
+    name is undecorated, False on x64, where no decoration tells the arguments."""
+    path = os.path.join(LIBS[arch], 'lib%s.a' % lib)
     if not os.path.exists(path):
         return None
-    out = subprocess.run(['i686-w64-mingw32-nm', path], capture_output=True, text=True, check=True).stdout
+    out = subprocess.run([NM[arch], path], capture_output=True, text=True, check=True).stdout
     exports = {}
     for line in out.splitlines():
-        m = re.match(r'^[0-9a-f]+ T _(\w+?)(?:@(\d+))?$', line.strip())
-        if m:
-            exports[m.group(1)] = int(m.group(2)) if m.group(2) else None
+        if arch == 'x86':
+            m = re.match(r'^[0-9a-f]+ T _(\w+?)(?:@(\d+))?$', line.strip())
+            if m:
+                exports[m.group(1)] = int(m.group(2)) if m.group(2) else None
+        else:
+            m = re.match(r'^[0-9a-f]+ T (\w+)$', line.strip())
+            if m:
+                exports[m.group(1)] = False
     return exports
 
 
-def structures_md(structs, used):
+# String members a function writes into: PowerBuilder passes the address of the member's text,
+# so it must be long enough before the call.
+SPACE_MEMBERS = {('OPENFILENAMEW', 'lpstrFileTitle'): 'Space(nMaxFileTitle)',
+                 ('BROWSEINFOW', 'pszDisplayName'): 'Space(260)',
+                 ('MENUITEMINFOW', 'dwTypeData'): 'Space(cch) with GetMenuItemInfoW',
+                 ('HW_PROFILE_INFOW', 'szHwProfileGuid'): None}
+
+
+def structure_blocks(structs, shared, used):
+    """[(name, arches, members)] of the structures the declarations pass, dependencies first."""
+    out = []
+    for name in shared.order:
+        if name in used:
+            arches = [a for a in ARCHES if a in shared.arches[name]]
+            out.append((name, arches, structs[arches[0]].defs[name][0]))
+    return out
+
+
+def srs_lines(name, members):
+    """The structure as PowerBuilder source, as its Library painter exports it."""
+    lines = ['$PBExportHeader$%s.srs' % name.lower(), 'global type %s from structure' % name]
+    for m in members:
+        cpath = m.cpath[0] if m.cpath[0].startswith('(') else '.'.join(m.cpath)
+        note = '' if cpath == m.name else '\t// C: %s' % cpath
+        lines.append('\t%s\t%s%s%s' % (m.pbtype, m.name, '[%d]' % m.count if m.count > 1 else '', note))
+    lines.append('end type')
+    return lines
+
+
+def structures_md(structs, shared, used):
+    blocks = structure_blocks(structs, shared, used)
+
+    def size(name, arch):
+        return structs[arch].defs[name][2] if arch in shared.arches[name] else None
+
+    def cname(name):
+        return re.sub(r'_x(86|64)$', '', HAND_TYPES.get(name, {}).get('CType', name))
     out = ['# Structures used by the catalogue', '',
            'Every structure that a declaration in `32bitapi.txt` passes (`ref RECT lpRect`) is defined',
            'here, generated from the fields of Microsoft\'s Win32 metadata with the catalogue\'s member',
-           'types. Each block is a PowerBuilder source file: save it as `<name>.srs` and import it into a',
-           'library, or paste its members into the Structure painter. Define them in the order given, as',
-           'a structure comes after the structures it contains.',
-           '',
-           'Member types: DWORD, UINT and handles `ulong`; LONG and INT `long`; BOOL `long` (0 is FALSE);',
-           'WORD `uint`; SHORT `int`; BYTE and BOOLEAN `byte`; 64-bit numbers `longlong`; WCHAR arrays',
-           '`character` arrays; a pointer to a string `string` (PowerBuilder passes the address of the',
-           'text); every other pointer `ulong`. A union is written as its largest member. A member named',
-           'like a PowerScript reserved word or datatype carries a trailing underscore (`type_`).',
-           '',
-           'Layout: PowerBuilder (12.6 and later) lays out a structure passed to an external function as',
-           'Windows does by default, each member on a multiple of the smaller of its own size and 8 bytes.',
-           'The few structures Windows packs on 1-byte boundaries (the shell\'s structures on 32-bit',
-           'Windows) say "packing 1": the declarations that pass them end in `progma_pack(1)`, which tells',
-           'PowerBuilder to lay out that call\'s structures without padding. The size given is the size on',
-           '32-bit Windows; a test compiles each layout against the Windows headers.', '']
-    for name in structs.order:
-        if name not in used:
-            continue
-        members, pack, size, align = structs.defs[name]
-        out.append('**%s**: %d bytes, packing %d%s' % (
-            name, size, pack, '; declarations that pass it end in `progma_pack(1)`.' if pack == 1 else '.'))
+           'types, and checked against the Windows headers with the mingw-w64 compilers for x86 and x64.',
+           'Each block is a PowerBuilder source file; the same files are in `docs/structures/` (one',
+           '`<name>.srs` each, UTF-16LE with a byte-order mark, as PowerBuilder exports them) for the',
+           'Library painter\'s Import. Import a structure after the structures it holds: this document',
+           'gives them in that order.', '',
+           '## Index', '',
+           '| Structure | x86 bytes | x64 bytes |', '|---|---|---|']
+    for name, arches, _ in sorted(blocks, key=lambda b: b[0].lower()):
+        out.append('| [%s](#%s) | %s | %s |' % (name, name.lower(), size(name, 'x86') or '-', size(name, 'x64') or '-'))
+    out += ['',
+            '## Member types', '',
+            'DWORD and UINT `ulong`; LONG and INT `long`; BOOL `long` (0 is FALSE); WORD `uint`; SHORT',
+            '`int`; BYTE and BOOLEAN `byte`; 64-bit numbers `longlong`; WCHAR arrays `character` arrays.',
+            'Handles, pointers and pointer-sized numbers (WPARAM, LPARAM, ULONG_PTR, SIZE_T) are `longptr`,',
+            'which is 4 bytes in a 32-bit application and 8 in a 64-bit one. A pointer to text is `string`:',
+            'PowerBuilder passes the address of the text, 4 or 8 bytes. Text that holds NULs inside',
+            '(`OPENFILENAMEW.lpstrFilter`, `SHFILEOPSTRUCTW.pFrom`) or whose ordinary value is NULL',
+            '(`STARTUPINFOW.lpDesktop`) is `longptr`: the address of memory the program fills, or 0 (see',
+            'docs/catalogue.md). A union is written as its largest member. A member named like a',
+            'PowerScript reserved word or datatype carries a trailing underscore (`type_`).', '',
+            'A string member that the function writes into must be long enough before the call, since',
+            'PowerBuilder passes the address of its text: fill it with `Space(n)` first. The blocks below',
+            'say which (`OPENFILENAMEW.lpstrFileTitle`, `BROWSEINFOW.pszDisplayName`,',
+            '`MENUITEMINFOW.dwTypeData`).', '',
+            '## Layout and packing', '',
+            'PowerBuilder 12.6 and later lay out a structure passed to an external function as Windows does',
+            'by default: each member on a multiple of the smaller of its own size and 8 bytes, in 32-bit and',
+            'in 64-bit applications alike. Each block gives the size on x86 and on x64 and its packing.',
+            '',
+            'A few structures Windows packs on 1-byte boundaries: the shell\'s and the common dialogs\' on',
+            '32-bit Windows only, `DWM_BLURBEHIND`, `MMIOINFO` and `SHITEMID` on both. The declarations that',
+            'pass them end in `progma_pack(1)` (PowerBuilder\'s own spelling, from PowerBuilder 12.6 build',
+            '4058 on), which lays out that call\'s structures without padding. Where only 32-bit Windows',
+            'packs the structure, the catalogue has one declaration for each architecture:',
+            '`SHFileOperationW_x86 ... progma_pack(1)` and `SHFileOperationW_x64`.', '',
+            '`UseZp1=1` in the `[pb]` section of pb.ini (or the application\'s INI file) brings back the',
+            'byte alignment of PowerBuilder 12.5 and earlier for every structure passed to an external',
+            'function. These layouts assume it is not set; with it, every structure here that has padding',
+            'is laid out wrong.', '',
+            '## One definition for both, or one for each', '',
+            'Most structures serve 32-bit and 64-bit applications with one definition. Where the members',
+            'themselves differ (`WSAData`, whose members come in another order on x64; `VARIANT`, 24 bytes',
+            'on x64; `MEMORY_BASIC_INFORMATION`), there are two, `NAME_x86` and `NAME_x64`, and two',
+            'declarations that pass them (`WSAStartup_x86`, `WSAStartup_x64`). Import both and call the one',
+            'that fits the running application:', '',
+            '```',
+            'environment le_env',
+            'GetEnvironment(le_env)',
+            'if le_env.ProcessBitness = 64 then',
+            '\tWSAData_x64 lstr_data64',
+            '\tli_rc = WSAStartup_x64(514, lstr_data64)',
+            'else',
+            '\tWSAData_x86 lstr_data86',
+            '\tli_rc = WSAStartup_x86(514, lstr_data86)',
+            'end if',
+            '```', '',
+            '## The structures', '']
+    for name, arches, members in blocks:
+        out.append('### %s' % name)
+        out.append('')
+        out.append('**%s**: %s.' % (name, ', '.join('%d bytes (packing %d) on %s' % (
+            structs[a].defs[name][2], structs[a].defs[name][1], a) for a in arches)))
+        notes = []
+        if len(arches) == 1:
+            notes.append('For %s-bit applications only; `%s_%s` is the other.' % (
+                '32' if arches[0] == 'x86' else '64', re.sub(r'_x(86|64)$', '', name), 'x64' if arches[0] == 'x86' else 'x86'))
+        packed = [a for a in arches if structs[a].defs[name][1] == 1]
+        if packed:
+            notes.append('Declarations that pass it end in `progma_pack(1)`%s.' % (
+                '' if len(packed) == len(arches) else ' on %s' % packed[0]))
+        for m in members:
+            fill = SPACE_MEMBERS.get((cname(name), '.'.join(m.cpath)))
+            if fill:
+                notes.append('Fill `%s` with `%s` before the call.' % (m.name, fill))
+        if notes:
+            out.append('')
+            out.append(' '.join(notes))
         out.append('')
         out.append('```')
-        out.append('$PBExportHeader$%s.srs' % name.lower())
-        out.append('global type %s from structure' % name)
-        for m in members:
-            cpath = '.'.join(m.cpath)
-            if m.cpath == ['(bit fields)']:
-                cpath = '(bit fields)'
-            note = '' if cpath == m.name else '\t// C: %s' % cpath
-            out.append('\t%s\t%s%s%s' % (m.pbtype, m.name, '[%d]' % m.count if m.count > 1 else '', note))
-        out.append('end type')
+        out.extend(srs_lines(name, members))
         out.append('```')
         out.append('')
     return '\n'.join(out)
+
+
+def write_srs(structs, shared, used):
+    """docs/structures/<name>.srs for each structure, as PowerBuilder exports it: UTF-16LE with a
+    byte-order mark and CR LF (PowerBuilder 10 and later import it as Unicode source)."""
+    folder = os.path.join(ROOT, 'docs', 'structures')
+    os.makedirs(folder, exist_ok=True)
+    keep = set()
+    for name, _, members in structure_blocks(structs, shared, used):
+        keep.add('%s.srs' % name.lower())
+        with open(os.path.join(folder, '%s.srs' % name.lower()), 'wb') as f:
+            f.write(('\ufeff' + '\r\n'.join(srs_lines(name, members)) + '\r\n').encode('utf-16-le'))
+    for stale in set(os.listdir(folder)) - keep:
+        os.remove(os.path.join(folder, stale))
+
+
+def sort_key(line):
+    """By the name a user types: without the Unicode W, the underscore of a renamed function and
+    the architecture of a per-architecture one, so that MessageBoxW comes before MessageBoxExW."""
+    name = re.search(r' (\w+)\(', line).group(1)
+    plain = re.sub(r'(?<=.)W$', '', re.sub(r'_+$', '', re.sub(r'_x(86|64)$', '', name)))
+    return (plain.lower(), name.lower())
 
 
 def main():
@@ -848,82 +1153,119 @@ def main():
         make_extract(sys.argv[2])
     elif len(sys.argv) != 1:
         sys.exit(__doc__)
-    meta = Meta()
-    structs = Structures(meta)
-    lines, dropped, libs = {}, {}, {}
+    metas = {arch: Meta(arch) for arch in ARCHES}
+    shared = Shared()
+    structs = {arch: Structures(metas[arch], shared) for arch in ARCHES}
+    structs['x86'].peer, structs['x64'].peer = structs['x64'], structs['x86']
+    lines, dropped, libs, one_arch = {}, {}, {}, {}
     for section_dll, names in read_candidates():
         for base in names:
-            if base in NOT_FUNCTIONS:
-                dropped[base] = NOT_FUNCTIONS[base]
+            if base in NOT_FUNCTIONS or base in LEFT_OUT:
+                dropped[base] = NOT_FUNCTIONS.get(base) or LEFT_OUT[base]
                 continue
-            meta_name = next((n for n in spellings(base) if n in meta.functions), None)
+            meta_name = next((n for n in spellings(base) if any(n in m.functions for m in metas.values())), None)
             if meta_name is None:
                 dropped[base] = 'not in Microsoft\'s metadata nor written by hand here'
                 continue
-            f = meta.functions[meta_name]
             dll = section_dll.lower()
             lib = IMPORT_LIBRARY.get(dll, dll.rsplit('.', 1)[0])
-            if lib not in libs:
-                libs[lib] = run_nm(lib)
-            exports = libs[lib]
-            if exports is None:
-                dropped[base] = 'no import library lib%s.a' % lib
+            ready, why = {}, None  # arch -> (export, x86 stack bytes)
+            for arch in ARCHES:
+                meta = metas[arch]
+                if meta_name not in meta.functions:
+                    why = why or 'the metadata describes it on %s only' % ('x64' if arch == 'x86' else 'x86')
+                    continue
+                f = meta.functions[meta_name]
+                if (lib, arch) not in libs:
+                    libs[(lib, arch)] = run_nm(lib, arch)
+                exports = libs[(lib, arch)]
+                if exports is None:
+                    why = 'no import library lib%s.a for %s' % (lib, arch)
+                    continue
+                # psapi.dll exports under its own names what the metadata describes under the
+                # kernel32 names (K32EnumProcesses); a DLL may also export what the metadata puts
+                # in another one (version.dll's VerLanguageNameW, which kernel32 has too).
+                export = meta_name[3:] if meta_name.startswith('K32') and meta_name[3:] in exports else meta_name
+                meta_dll = DLL_OF_API_SET.get(f['DllImport'].lower(), f['DllImport'].lower())
+                if meta_dll != dll and export not in exports:
+                    why = 'the metadata puts it in %s, not %s' % (meta_dll, section_dll)
+                    continue
+                if export not in exports and export not in BEYOND_IMPORT_LIBRARY:
+                    why = '%s does not export %s on %s' % (dll, export, arch)
+                    continue
+                if export.endswith('A') and export[:-1] + 'W' in exports:
+                    why = 'only the ANSI %s is described' % export
+                    continue
+                # A psapi function the metadata describes under its kernel32 name keeps its psapi
+                # name: that is what psapi.dll exports.
+                meta.functions[export] = dict(f)
+                ready[arch] = (export, exports.get(export))
+            if not ready:
+                dropped[base] = why
                 continue
-            # psapi.dll exports under its own names what the metadata describes under the
-            # kernel32 names (K32EnumProcesses); a DLL may also export what the metadata puts in
-            # another one (version.dll's VerLanguageNameW, which kernel32 has too).
-            export = meta_name[3:] if meta_name.startswith('K32') and meta_name[3:] in exports else meta_name
-            meta_dll = DLL_OF_API_SET.get(f['DllImport'].lower(), f['DllImport'].lower())
-            if meta_dll != dll and export not in exports:
-                dropped[base] = 'the metadata puts it in %s, not %s' % (meta_dll, section_dll)
-                continue
-            if export not in exports and export not in BEYOND_IMPORT_LIBRARY:
-                dropped[base] = '%s does not export %s' % (dll, export)
-                continue
-            if export.endswith('A') and export[:-1] + 'W' in exports:
-                dropped[base] = 'only the ANSI %s is described' % export
-                continue
+            export = next(iter(ready.values()))[0]
             if export.lower() in lines:
                 continue
-            try:
-                # A psapi function the metadata describes under its kernel32 name keeps its
-                # psapi name: that is what psapi.dll exports.
-                f2 = dict(f)
-                meta.functions[export] = f2
-                line = declaration(meta, structs, export, export, dll, exports.get(export))
-            except ValueError as e:
-                dropped[base] = str(e)
-                continue
-            lines[export.lower()] = line
+            forms = [(export, None)] + [(n, v[1]) for n, v in sorted(VARIANTS.items()) if v[0] == export]
+            for declared, overrides in forms:
+                made = {}
+                for arch, (_, nbytes) in ready.items():
+                    try:
+                        made[arch] = declaration(metas[arch], structs[arch], export, declared, dll, nbytes,
+                                                 overrides=overrides)
+                    except ValueError as e:
+                        why = '%s (%s)' % (e, arch)
+                if len(made) < len(ready):
+                    dropped[declared if declared != export else base] = why
+                    continue
+                if len(made) == 1:
+                    # Declared under its own name: the documentation says which call serves the other.
+                    one_arch[declared] = next(iter(made))
+                    lines[declared.lower()] = list(made.values())
+                elif made['x86'] == made['x64']:
+                    lines[declared.lower()] = [made['x86']]
+                else:
+                    # Structures laid out otherwise on each: one declaration for each, ALIAS FOR.
+                    lines[declared.lower()] = [declaration(metas[arch], structs[arch], export, declared, dll, False,
+                                                           '_' + arch, overrides) for arch in ARCHES]
     used = set()
 
     def mark(n):
-        if n in used or n not in structs.defs:
+        if n in used:
             return
-        used.add(n)
-        for m in structs.defs[n][0]:
-            if m.struct:
-                mark(m.struct)
-    for line in lines.values():
+        for st in structs.values():
+            if n in st.defs:
+                used.add(n)
+                for m in st.defs[n][0]:
+                    if m.struct:
+                        mark(m.struct)
+    every = [line for group in lines.values() for line in group]
+    for line in every:
         for m in re.finditer(r'ref (\w+) ', line):
             mark(m.group(1))
     with open(os.path.join(ROOT, '32bitapi.txt'), 'wb') as out:
-        for k in sorted(lines, key=lambda k: re.search(r' (\w+)\(', lines[k]).group(1).lower()):
-            out.write(lines[k].encode('utf-8') + b'\r\n')
+        for line in sorted(every, key=sort_key):
+            out.write(line.encode('utf-8') + b'\r\n')
     with open(os.path.join(ROOT, 'docs', 'structures.md'), 'w', encoding='utf-8', newline='\n') as out:
-        out.write(structures_md(structs, used))
+        out.write(structures_md(structs, shared, used))
+    write_srs(structs, shared, used)
     decisions = {
         'NullByValue': sorted('%s.%s' % k for k in NULL_BY_VALUE),
         'RefThoughOptional': sorted('%s.%s' % k for k in REF_THOUGH_OPTIONAL),
         'AlwaysNullStructures': sorted(ALWAYS_NULL_STRUCTS),
         'StructureNames': STRUCT_NAMES,
         'ArrayArguments': sorted('%s.%s' % k for k in ARRAY_ARGS),
-        'ArgumentOverrides': {'%s.%s' % k: v[0] for k, v in sorted(ARG_OVERRIDES.items())},
+        'ArgumentOverrides': dict(sorted(list({'%s.%s' % k: v[0] for k, v in ARG_OVERRIDES.items()}.items()) +
+                                         [('%s.%s' % (n, a), form) for n, v in VARIANTS.items() for a, form in v[1].items()])),
+        'AddressStructures': sorted(ADDRESS_STRUCTS),
+        'AddressMembers': sorted('%s.%s' % k for k, v in MEMBER_TYPES.items() if v == 'longptr'),
         'BoolReturnsLong': BOOL_RETURNS_LONG,
         'StringReturns': STRING_RETURNS,
         'BeyondImportLibrary': sorted(BEYOND_IMPORT_LIBRARY),
+        'OneArchitecture': dict(sorted(one_arch.items())),
         'HandWritten': {n: {'DllImport': v[0], 'ReturnType': v[1], 'Params': v[2]} for n, v in HAND_FUNCTIONS.items()},
         'HandTypes': HAND_TYPES,
+        'CTypes': {n: t['CType'] for n, t in HAND_TYPES.items() if 'CType' in t},
         'Dropped': dict(sorted(dropped.items())),
     }
     with open(DECISIONS, 'w', encoding='utf-8', newline='\n') as out:
@@ -931,7 +1273,7 @@ def main():
         out.write('\n')
     for base, why in sorted(dropped.items()):
         print('left out %s: %s' % (base, why), file=sys.stderr)
-    print('%d declarations, %d structures, %d candidates left out' % (len(lines), len(used), len(dropped)),
+    print('%d declarations, %d structures, %d candidates left out' % (len(every), len(used), len(dropped)),
           file=sys.stderr)
 
 

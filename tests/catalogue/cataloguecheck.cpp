@@ -35,6 +35,8 @@ QString kindName(Kind kind)
     case Kind::Layout: return QStringLiteral("layout");
     case Kind::Packing: return QStringLiteral("packing");
     case Kind::Dropped: return QStringLiteral("dropped");
+    case Kind::Width: return QStringLiteral("width");
+    case Kind::Hides: return QStringLiteral("hides");
     }
     return QString();
 }
@@ -46,35 +48,8 @@ QString Problem::toString() const
 
 namespace {
 
-QSet<QString> wordSet(const char *words)
-{
-    const QStringList list = QString::fromLatin1(words).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return QSet<QString>(list.begin(), list.end());
-}
-
-const QSet<QString> &reserved()
-{
-    static const QSet<QString> words = wordSet(
-        "alias and autoinstantiate call case catch choose close commit connect constant continue create cursor "
-        "declare delete describe descriptor destroy disconnect do dynamic else elseif end enumerated event execute "
-        "exit external false fetch finally first for forward from function global goto halt if immediate indirect "
-        "insert into intrinsic is last library loop namespace native next not of on open or parent post prepare "
-        "prior private privateread privatewrite procedure protected protectedread protectedwrite prototypes public "
-        "readonly ref return rollback rpcfunc select selectblob shared static step subroutine super system "
-        "systemread systemwrite then this throw throws to trigger true try type until update updateblob using "
-        "variables while with within xor _debug");
-    return words;
-}
-
-const QSet<QString> &datatypes()
-{
-    static const QSet<QString> words = wordSet(
-        "any blob boolean byte char character date datetime dec decimal double int integer long longlong longptr "
-        "real string time uint ulong unsignedint unsignedinteger unsignedlong");
-    return words;
-}
-
 const QSet<QString> scalarTypes = {QStringLiteral("boolean"), QStringLiteral("ulong"),   QStringLiteral("long"),
+                                   QStringLiteral("longptr"),
                                    QStringLiteral("uint"),    QStringLiteral("int"),     QStringLiteral("byte"),
                                    QStringLiteral("longlong"), QStringLiteral("double"), QStringLiteral("real"),
                                    QStringLiteral("string"),  QStringLiteral("blob")};
@@ -102,6 +77,7 @@ struct Declaration
     QString alias;
     bool ansi = false;
     bool pack1 = false;
+    bool on[2] = {true, true}; // the architectures it serves: x86, x64
     QString exported() const { return alias.isEmpty() ? name : alias; }
 };
 
@@ -118,10 +94,24 @@ struct Structure
 {
     QString name;
     int line = 0;
-    int size = -1;
-    int packing = 8;
+    bool on[2] = {false, false}; // x86, x64
+    int size[2] = {-1, -1};
+    int packing[2] = {8, 8};
     QList<Member> members;
+    QStringList source; // the block from its export header to "end type"
+    QString ctype; // the C type it stands for, where it has another name (INPUT_KEYBOARD is an INPUT)
+    // A per-architecture variant (WSAData_x64) stands for WSAData.
+    QString cname() const
+    {
+        if (!ctype.isEmpty())
+            return ctype;
+        return name.endsWith(QLatin1String("_x86")) || name.endsWith(QLatin1String("_x64")) ? name.chopped(4) : name;
+    }
 };
+
+enum Arch { X86 = 0, X64 = 1 };
+const char *const archName[2] = {"x86", "x64"};
+const int pointerSize[2] = {4, 8};
 
 // The exports of one import library: name -> argument bytes, or -1 where undecorated.
 using Exports = QHash<QString, int>;
@@ -129,7 +119,7 @@ using Exports = QHash<QString, int>;
 class Checker
 {
 public:
-    explicit Checker(const Inputs &inputs) : in(inputs) {}
+    explicit Checker(const Inputs &inputs) : in(inputs), names(inputs.powerscript) {}
     QList<Problem> run();
 
 private:
@@ -142,26 +132,28 @@ private:
     void checkFile();
     void checkLine(const Declaration &d);
     void checkOrder();
-    void checkExport(const Declaration &d, const QJsonObject *meta);
-    void checkAgainstMetadata(const Declaration &d, const QJsonObject &meta);
+    void checkExport(const Declaration &d, const QJsonObject *meta, Arch arch);
+    void checkAgainstMetadata(const Declaration &d, const QJsonObject &meta, Arch arch);
+    void checkWidths(const Declaration &d, const QJsonObject &meta);
     void checkStructures();
-    void checkLayouts();
+    void checkLayouts(Arch arch);
     void checkCandidates();
-    const Exports *exportsOf(const QString &library);
-    std::optional<QJsonObject> function(const QString &exported) const;
-    QJsonObject type(const QString &name) const;
+    const Exports *exportsOf(const QString &library, Arch arch);
+    std::optional<QJsonObject> function(const QString &exported, Arch arch) const;
+    QJsonObject type(const QString &name, Arch arch) const;
     QString decisionArgument(const char *table, const QString &fn, const QString &arg) const;
     bool inDecisionList(const char *table, const QString &fn, const QString &arg) const;
-    bool structureNeedsPack1(const QString &name, int depth = 0) const;
-    std::optional<std::pair<int, int>> pbSizeAlign(const QString &type, int depth = 0) const;
+    bool structureNeedsPack1(const QString &name, Arch arch, int depth = 0) const;
+    std::optional<std::pair<int, int>> pbSizeAlign(const QString &type, Arch arch, int depth = 0) const;
 
     const Inputs &in;
+    const PowerScriptNames names;
     QList<Problem> problems;
     QStringList lines;
     QList<Declaration> declarations;
     QHash<QString, Structure> structures;
     QStringList structureOrder;
-    QHash<QString, Exports> exportCache;
+    QHash<QString, Exports> exportCache[2];
 };
 
 void Checker::parseCatalogue()
@@ -190,6 +182,12 @@ void Checker::parseCatalogue()
         d.alias = m.captured(5);
         d.ansi = !m.captured(6).isEmpty();
         d.pack1 = !m.captured(7).isEmpty();
+        // A declaration for one architecture says so in its name, or is an export only one has.
+        const QString only = in.decisions.value(QLatin1String("OneArchitecture")).toObject().value(d.name).toString();
+        if (d.name.endsWith(QLatin1String("_x86")) || only == QLatin1String("x86"))
+            d.on[X64] = false;
+        if (d.name.endsWith(QLatin1String("_x64")) || only == QLatin1String("x64"))
+            d.on[X86] = false;
         const QString args = m.captured(3);
         for (const QString &text : args.isEmpty() ? QStringList() : args.split(QStringLiteral(", "))) {
             const QRegularExpressionMatch a = argument.match(text);
@@ -206,20 +204,33 @@ void Checker::parseCatalogue()
 void Checker::parseStructures()
 {
     const QStringList md = QString::fromUtf8(in.structures).split(QLatin1Char('\n'));
-    static const QRegularExpression heading(QStringLiteral("^\\*\\*(\\w+)\\*\\*: (\\d+) bytes, packing (\\d+)"));
+    static const QRegularExpression heading(QStringLiteral("^\\*\\*(\\w+)\\*\\*: (.*)\\.$"));
+    static const QRegularExpression perArch(QStringLiteral("^(\\d+) bytes \\(packing (1|8)\\) on (x86|x64)$"));
     static const QRegularExpression begin(QStringLiteral("^global type (\\w+) from structure$"));
     static const QRegularExpression member(
-        QStringLiteral("^\\s+(\\w+)\\s+([A-Za-z]\\w*)(?:\\[(\\d+)\\])?(?:\\s*// C: ([\\w.]+|\\(bit fields\\)))?\\s*$"));
-    int size = -1, packing = 8;
+        QStringLiteral("^\\s+(\\w+)\\s+([A-Za-z]\\w*)(?:\\[(\\d+)\\])?(?:\\s*// C: ([\\w.]+|\\(bit fields\\)|\\(padding\\)))?\\s*$"));
+    Structure head;
     QString headed;
     Structure *current = nullptr;
     for (int i = 0; i < md.size(); ++i) {
         const QString &line = md.at(i);
         QRegularExpressionMatch m;
         if ((m = heading.match(line)).hasMatch()) {
+            // "**NAME**: 30 bytes (packing 1) on x86, 56 bytes (packing 8) on x64."
             headed = m.captured(1);
-            size = m.captured(2).toInt();
-            packing = m.captured(3).toInt();
+            head = Structure();
+            for (const QString &part : m.captured(2).split(QStringLiteral(", "))) {
+                const QRegularExpressionMatch a = perArch.match(part);
+                if (!a.hasMatch()) {
+                    report(i + 1, Kind::Form, QStringLiteral("not \"<n> bytes (packing <1|8>) on <x86|x64>\": \"%1\"").arg(part),
+                           QStringLiteral("structures.md"));
+                    continue;
+                }
+                const int arch = a.captured(3) == QLatin1String("x86") ? X86 : X64;
+                head.on[arch] = true;
+                head.size[arch] = a.captured(1).toInt();
+                head.packing[arch] = a.captured(2).toInt();
+            }
         } else if ((m = begin.match(line)).hasMatch()) {
             const QString name = m.captured(1);
             if (structures.contains(name))
@@ -227,19 +238,26 @@ void Checker::parseStructures()
             Structure s;
             s.name = name;
             s.line = i + 1;
+            s.ctype = in.decisions.value(QLatin1String("CTypes")).toObject().value(name).toString();
             if (headed == name) {
-                s.size = size;
-                s.packing = packing;
+                std::copy(head.on, head.on + 2, s.on);
+                std::copy(head.size, head.size + 2, s.size);
+                std::copy(head.packing, head.packing + 2, s.packing);
             } else {
                 report(i + 1, Kind::Structure, QStringLiteral("%1 has no size and packing line before it").arg(name),
                        QStringLiteral("structures.md"));
             }
+            if (i > 0)
+                s.source.append(md.at(i - 1));
+            s.source.append(line);
             structures.insert(name, s);
             structureOrder.append(name);
             current = &structures[name];
         } else if (current && line == QLatin1String("end type")) {
+            current->source.append(line);
             current = nullptr;
         } else if (current) {
+            current->source.append(line);
             if ((m = member.match(line)).hasMatch()) {
                 Member mem;
                 mem.type = m.captured(1);
@@ -283,12 +301,16 @@ void Checker::checkLine(const Declaration &d)
     if (!d.returnType.isEmpty() && (!scalarTypes.contains(d.returnType) || d.returnType == QLatin1String("blob")))
         report(d.line, Kind::Form, QStringLiteral("return type \"%1\" is not a PowerBuilder scalar type").arg(d.returnType));
     const QString lowerName = d.name.toLower();
-    if (reserved().contains(lowerName) && !mayNameFunction(lowerName))
+    if (names.isReservedWord(lowerName) && !names.mayNameFunction(lowerName))
         report(d.line, Kind::Reserved, QStringLiteral("function name \"%1\" is a PowerScript reserved word: declare it "
                                                       "under another name with ALIAS FOR").arg(d.name));
     if (!d.alias.isEmpty() && d.alias == d.name && !d.ansi)
         report(d.line, Kind::Form, QStringLiteral("ALIAS FOR repeats the name"));
-    QSet<QString> names;
+    if (names.hidesSystemFunction(d.name, int(d.arguments.size())))
+        report(d.line, Kind::Hides, QStringLiteral("a global %1 with %2 arguments is called instead of PowerScript's own "
+                                                   "%1: declare it under another name with ALIAS FOR")
+                                        .arg(d.name).arg(d.arguments.size()));
+    QSet<QString> argNames;
     for (const Argument &a : d.arguments) {
         if (!scalarTypes.contains(a.type) && !(a.byRef && structures.contains(a.type)))
             report(d.line, Kind::Structure, QStringLiteral("argument type \"%1\" is neither a scalar nor a structure "
@@ -298,51 +320,80 @@ void Checker::checkLine(const Declaration &d)
         if (a.array && !a.byRef)
             report(d.line, Kind::Array, QStringLiteral("array argument %1 by value").arg(a.name));
         const QString lower = a.name.toLower();
-        if (reserved().contains(lower) || datatypes().contains(lower))
+        if (names.isReservedWord(lower) || names.isDatatypeName(lower))
             report(d.line, Kind::Reserved, QStringLiteral("argument name \"%1\" is a PowerScript reserved word or datatype").arg(a.name));
         static const QRegularExpression unnamed(QStringLiteral("^(unnamedParam|param)\\d+$"));
         if (unnamed.match(a.name).hasMatch())
             report(d.line, Kind::Unnamed, QStringLiteral("argument \"%1\" has no real name").arg(a.name));
-        if (names.contains(lower))
+        if (argNames.contains(lower))
             report(d.line, Kind::Form, QStringLiteral("argument name \"%1\" twice").arg(a.name));
-        names.insert(lower);
+        argNames.insert(lower);
     }
+}
+
+// The name a user types for a function: without the architecture of a per-architecture
+// declaration, the underscore of a renamed one, and the W of a Unicode export.
+QString plainName(QString name)
+{
+    if (name.endsWith(QLatin1String("_x86")) || name.endsWith(QLatin1String("_x64")))
+        name.chop(4);
+    while (name.endsWith(QLatin1Char('_')))
+        name.chop(1);
+    if (name.size() > 1 && name.endsWith(QLatin1Char('W')))
+        name.chop(1);
+    return name.toLower();
 }
 
 void Checker::checkOrder()
 {
     QHash<QString, int> seen;
     const Declaration *previous = nullptr;
+    QList<const Declaration *> named;
     for (const Declaration &d : std::as_const(declarations)) {
         if (d.name.isEmpty())
             continue;
+        named.append(&d);
         const QString key = d.name.toLower();
         if (seen.contains(key))
             report(d.line, Kind::Order, QStringLiteral("%1 is declared on line %2 already").arg(d.name).arg(seen.value(key)));
         seen.insert(key, d.line);
-        if (previous && QString::compare(previous->name, d.name, Qt::CaseInsensitive) > 0)
-            report(d.line, Kind::Order, QStringLiteral("%1 comes after %2: not sorted by name").arg(d.name, previous->name));
+        if (previous && std::pair(plainName(previous->name), previous->name.toLower()) > std::pair(plainName(d.name), key))
+            report(d.line, Kind::Order, QStringLiteral("%1 comes after %2: not sorted by the name without its W").arg(d.name, previous->name));
         previous = &d;
+    }
+    // What the find box does: the first name that begins with the typed text.
+    for (const Declaration *d : std::as_const(named)) {
+        const QString typed = plainName(d->name);
+        for (const Declaration *first : std::as_const(named)) {
+            if (first->name.startsWith(typed, Qt::CaseInsensitive)) {
+                if (plainName(first->name) != typed)
+                    report(d->line, Kind::Order, QStringLiteral("typing \"%1\" finds %2 on line %3 first").arg(typed, first->name).arg(first->line));
+                break;
+            }
+        }
     }
 }
 
-const Exports *Checker::exportsOf(const QString &library)
+const Exports *Checker::exportsOf(const QString &library, Arch arch)
 {
-    const auto found = exportCache.constFind(library);
-    if (found != exportCache.constEnd())
+    const auto found = exportCache[arch].constFind(library);
+    if (found != exportCache[arch].constEnd())
         return &found.value();
     static const QHash<QString, QString> special = {{QStringLiteral("winspool.drv"), QStringLiteral("winspool")},
                                                     {QStringLiteral("hhctrl.ocx"), QStringLiteral("htmlhelp")}};
     const QString lib = special.value(library, library.section(QLatin1Char('.'), 0, 0));
-    const QString path = in.mingwLib + QStringLiteral("/lib%1.a").arg(lib);
+    const QString path = (arch == X86 ? in.mingwLib : in.mingwLib64) + QStringLiteral("/lib%1.a").arg(lib);
     Exports exports;
     if (QFile::exists(path)) {
         QProcess nm;
-        nm.start(in.nm, {path});
+        nm.start(arch == X86 ? in.nm : in.nm64, {path});
         if (nm.waitForFinished(60000) && nm.exitStatus() == QProcess::NormalExit && nm.exitCode() == 0) {
-            static const QRegularExpression symbol(QStringLiteral("^[0-9a-f]+ T _(\\w+?)(?:@(\\d+))?$"));
+            // x86 decorates a stdcall export with its stack bytes (_Name@N); x64 has one convention
+            // and no decoration.
+            static const QRegularExpression symbol[2] = {QRegularExpression(QStringLiteral("^[0-9a-f]+ T _(\\w+?)(?:@(\\d+))?$")),
+                                                         QRegularExpression(QStringLiteral("^[0-9a-f]+ T (\\w+)$"))};
             for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
-                const QRegularExpressionMatch m = symbol.match(QString::fromLatin1(line.trimmed()));
+                const QRegularExpressionMatch m = symbol[arch].match(QString::fromLatin1(line.trimmed()));
                 if (m.hasMatch())
                     exports.insert(m.captured(1), m.captured(2).isEmpty() ? -1 : m.captured(2).toInt());
             }
@@ -350,14 +401,18 @@ const Exports *Checker::exportsOf(const QString &library)
             qWarning().noquote() << "cannot list the exports of" << path << nm.errorString();
         }
     }
-    return &exportCache.insert(library, exports).value();
+    return &exportCache[arch].insert(library, exports).value();
 }
 
-std::optional<QJsonObject> Checker::function(const QString &exported) const
+// The metadata's record on `arch`: on x64 its X64 record where that differs from the X86 one.
+std::optional<QJsonObject> Checker::function(const QString &exported, Arch arch) const
 {
     const QJsonObject functions = in.metadata.value(QLatin1String("Functions")).toObject();
+    const QJsonObject functions64 = in.metadata.value(QLatin1String("Functions64")).toObject();
     const QJsonObject hand = in.decisions.value(QLatin1String("HandWritten")).toObject();
     for (const QString &n : {exported, QStringLiteral("K32") + exported}) {
+        if (arch == X64 && functions64.contains(n))
+            return functions64.value(n).toObject();
         if (functions.contains(n))
             return functions.value(n).toObject();
         if (hand.contains(n))
@@ -366,8 +421,11 @@ std::optional<QJsonObject> Checker::function(const QString &exported) const
     return std::nullopt;
 }
 
-QJsonObject Checker::type(const QString &name) const
+QJsonObject Checker::type(const QString &name, Arch arch) const
 {
+    const QJsonObject types64 = in.metadata.value(QLatin1String("Types64")).toObject();
+    if (arch == X64 && types64.contains(name))
+        return types64.value(name).toObject();
     const QJsonObject types = in.metadata.value(QLatin1String("Types")).toObject();
     if (types.contains(name))
         return types.value(name).toObject();
@@ -404,10 +462,11 @@ int stackBytes(const QJsonObject &typeRef, const std::function<QJsonObject(const
     return 4;
 }
 
-void Checker::checkExport(const Declaration &d, const QJsonObject *meta)
+void Checker::checkExport(const Declaration &d, const QJsonObject *meta, Arch arch)
 {
-    const Exports *exports = exportsOf(d.library);
+    const Exports *exports = exportsOf(d.library, arch);
     const QString exported = d.exported();
+    const QString on = QLatin1String(archName[arch]);
     const bool beyond = in.decisions.value(QLatin1String("BeyondImportLibrary")).toArray().contains(exported);
     int expected = -1;
     if (exports->contains(exported)) {
@@ -424,13 +483,13 @@ void Checker::checkExport(const Declaration &d, const QJsonObject *meta)
         expected = 0;
         for (const QJsonValue &p : meta->value(QLatin1String("Params")).toArray())
             expected += stackBytes(p.toObject().value(QLatin1String("Type")).toObject(),
-                                   [this](const QString &n) { return type(n); });
+                                   [this, arch](const QString &n) { return type(n, arch); });
     } else {
-        report(d.line, Kind::Export, QStringLiteral("%1 does not export %2").arg(d.library, exported));
+        report(d.line, Kind::Export, QStringLiteral("%1 does not export %2 on %3").arg(d.library, exported, on));
         return;
     }
-    if (expected < 0)
-        return; // not stdcall: the decoration tells nothing of the arguments
+    if (arch == X64 || expected < 0)
+        return; // x64, or not stdcall: no decoration tells the arguments
     int bytes = 0;
     for (const Argument &a : d.arguments)
         bytes += !a.byRef && (a.type == QLatin1String("longlong") || a.type == QLatin1String("double")) ? 8 : 4;
@@ -460,7 +519,7 @@ public:
             {QStringLiteral("Byte"), QStringLiteral("byte")},     {QStringLiteral("SByte"), QStringLiteral("byte")},
             {QStringLiteral("Int64"), QStringLiteral("longlong")}, {QStringLiteral("UInt64"), QStringLiteral("longlong")},
             {QStringLiteral("Single"), QStringLiteral("real")},   {QStringLiteral("Double"), QStringLiteral("double")},
-            {QStringLiteral("IntPtr"), QStringLiteral("long")},   {QStringLiteral("UIntPtr"), QStringLiteral("ulong")},
+            {QStringLiteral("IntPtr"), QStringLiteral("longptr")}, {QStringLiteral("UIntPtr"), QStringLiteral("longptr")},
             {QStringLiteral("Char"), QStringLiteral("uint")},     {QStringLiteral("Boolean"), QStringLiteral("byte")}};
         Shape s;
         const QString kind = t.value(QLatin1String("Kind")).toString();
@@ -540,10 +599,10 @@ bool hasSizeInfo(const QJsonArray &attrs, bool *arrayInfo = nullptr)
     return sized;
 }
 
-void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta)
+void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta, Arch arch)
 {
     const QString fn = d.exported();
-    const Shaper shaper([this](const QString &n) { return type(n); });
+    const Shaper shaper([this, arch](const QString &n) { return type(n, arch); });
     const QJsonArray params = meta.value(QLatin1String("Params")).toArray();
 
     // The return type.
@@ -562,17 +621,17 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
     case Shape::WStr:
     case Shape::AStr:
         returns = {in.decisions.value(QLatin1String("StringReturns")).toObject().contains(fn) ? QStringLiteral("string")
-                                                                                           : QStringLiteral("ulong")};
+                                                                                           : QStringLiteral("longptr")};
         why = QStringLiteral("a returned string pointer is an address unless it lives as long as the process");
         break;
     case Shape::Handle:
     case Shape::Com:
     case Shape::FuncPtr:
-    case Shape::Pointer: returns = {QStringLiteral("ulong")}; break;
+    case Shape::Pointer: returns = {QStringLiteral("longptr")}; break;
     default: break;
     }
     if (ret.cat == Shape::Scalar && ret.name == QLatin1String("IntPtr"))
-        returns = {QStringLiteral("long"), QStringLiteral("ulong")};
+        returns = {QStringLiteral("longptr")};
     if (!returns.contains(d.returnType))
         report(d.line, Kind::Return, QStringLiteral("returns %1; the metadata's return type makes it %2%3")
                                          .arg(d.returnType.isEmpty() ? QStringLiteral("nothing") : d.returnType,
@@ -607,10 +666,9 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
         const Shape s = shaper.of(p.value(QLatin1String("Type")).toObject());
         if ((s.cat == Shape::Struct) && (s.name == QLatin1String("POINT") || s.name == QLatin1String("POINTL")
                                          || s.name == QLatin1String("SIZE"))) {
-            for (int k = 0; k < 2; ++k, ++ai) {
-                if (ai >= d.arguments.size() || d.arguments.at(ai).form() != QLatin1String("long"))
-                    report(d.line, Kind::Structure, QStringLiteral("%1 passes %2 by value: two long arguments").arg(pname, s.name));
-            }
+            // Its 8 bytes: two stack slots on x86, one register on x64; one longlong is both.
+            if (ai >= d.arguments.size() || d.arguments.at(ai++).form() != QLatin1String("longlong"))
+                report(d.line, Kind::Structure, QStringLiteral("%1 passes %2 by value: one longlong holding its 8 bytes").arg(pname, s.name));
             continue;
         }
         if (ai >= d.arguments.size()) {
@@ -624,7 +682,10 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                 report(d.line, kind, QStringLiteral("%1 is \"%2\"; %3: %4")
                                          .arg(pname, form, rule, QStringList(allowed.begin(), allowed.end()).join(QLatin1String(" or "))));
         };
-        const QString override = decisionArgument("ArgumentOverrides", fn, pname);
+        // A second declaration of the export (ALIAS FOR) is recorded under its own name.
+        QString override = decisionArgument("ArgumentOverrides", d.name, pname);
+        if (override.isEmpty())
+            override = decisionArgument("ArgumentOverrides", fn, pname);
         if (!override.isEmpty()) {
             expect(Kind::Direction, {override}, QStringLiteral("recorded in the drafting script"));
             continue;
@@ -642,15 +703,15 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
             if (mayBeRef || (kind == Kind::Binary && (sized || s.cat == Shape::Array) && !reservedArg && !nullByValue))
                 allowed.insert(refForm);
             if (mayBeNull || (!mayBeRef))
-                allowed.insert(QStringLiteral("ulong"));
+                allowed.insert(QStringLiteral("longptr"));
             if (!allowed.contains(form)) {
                 // Tell a NULL fault from a type fault.
                 if (form == refForm && !allowed.contains(refForm))
                     report(d.line, Kind::Null, QStringLiteral("%1 is optional input (NULL in ordinary use), declared \"%2\": "
-                                                              "ulong, so that 0 can be passed").arg(pname, form));
-                else if (form == QLatin1String("ulong") && !mayBeNull)
+                                                              "longptr, so that 0 can be passed").arg(pname, form));
+                else if (form == QLatin1String("longptr") && !mayBeNull)
                     report(d.line, kind == Kind::Structure ? Kind::Structure : Kind::Direction,
-                           QStringLiteral("%1 is a required %2, declared as a bare address \"ulong\": %3")
+                           QStringLiteral("%1 is a required %2, declared as a bare address \"longptr\": %3")
                                .arg(pname, isOut ? QStringLiteral("output") : QStringLiteral("input"), refForm));
                 else
                     expect(kind, allowed, rule);
@@ -660,16 +721,16 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
         switch (s.cat) {
         case Shape::Scalar:
             if (s.name == QLatin1String("IntPtr"))
-                expect(Kind::Direction, {QStringLiteral("long"), QStringLiteral("ulong")}, QStringLiteral("a pointer-sized number by value"));
+                expect(Kind::Direction, {QStringLiteral("longptr")}, QStringLiteral("a pointer-sized number by value"));
             else
                 expect(Kind::Direction, {s.pb}, QStringLiteral("a number by value"));
             break;
         case Shape::Bool: expect(Kind::Direction, {QStringLiteral("boolean")}, QStringLiteral("BOOL by value")); break;
         case Shape::Boolean1: expect(Kind::Direction, {QStringLiteral("byte")}, QStringLiteral("BOOLEAN by value is one byte")); break;
         case Shape::Handle:
-        case Shape::FuncPtr: expect(Kind::Direction, {QStringLiteral("ulong")}, QStringLiteral("a handle by value")); break;
+        case Shape::FuncPtr: expect(Kind::Direction, {QStringLiteral("longptr")}, QStringLiteral("a handle by value")); break;
         case Shape::Com:
-            expect(Kind::Direction, {QStringLiteral("ulong")},
+            expect(Kind::Direction, {QStringLiteral("longptr")},
                    QStringLiteral("an input COM interface pointer goes by value (a pointer to 0 is not NULL)"));
             break;
         case Shape::WStr:
@@ -684,14 +745,13 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
             if (sized)
                 pointerRule(Kind::Binary, QStringLiteral("ref blob"), QStringLiteral("bytes go through a blob, not a string"));
             else if (mixed)
-                expect(Kind::Binary, {QStringLiteral("ref blob"), QStringLiteral("ulong")},
+                expect(Kind::Binary, {QStringLiteral("ref blob"), QStringLiteral("longptr")},
                        QStringLiteral("the ANSI side of a Unicode function is bytes"));
             else
                 expect(Kind::Direction, {isOut ? QStringLiteral("ref string") : QStringLiteral("string")},
                        QStringLiteral("an ANSI string by its direction"));
             break;
         case Shape::Struct: {
-            const QJsonObject rec = type(s.name);
             expect(Kind::Structure, {QStringLiteral("ulong"), QStringLiteral("longlong")},
                    QStringLiteral("a small structure by value is its bytes"));
             break;
@@ -704,7 +764,7 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
             const Shape c = shaper.of(s.child);
             const bool array = s.cat == Shape::Array || arrayInfo || listedArray;
             if (reservedArg) {
-                expect(Kind::Null, {QStringLiteral("ulong")}, QStringLiteral("a reserved pointer must be NULL"));
+                expect(Kind::Null, {QStringLiteral("longptr")}, QStringLiteral("a reserved pointer must be NULL"));
                 break;
             }
             if (c.cat == Shape::Scalar && c.name == QLatin1String("Char")) {
@@ -715,13 +775,17 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                 if (sized || array)
                     pointerRule(Kind::Binary, QStringLiteral("ref blob"), QStringLiteral("a byte buffer is a blob"));
                 else
-                    expect(Kind::Direction, {QStringLiteral("ulong"), QStringLiteral("ref byte")}, QStringLiteral("a pointer to a byte"));
+                    expect(Kind::Direction, {QStringLiteral("longptr"), QStringLiteral("ref byte")}, QStringLiteral("a pointer to a byte"));
             } else if (c.cat == Shape::Void) {
-                expect(Kind::Direction, {QStringLiteral("ulong")}, QStringLiteral("an untyped pointer is an address"));
+                expect(Kind::Direction, {QStringLiteral("longptr")}, QStringLiteral("an untyped pointer is an address"));
             } else if (c.cat == Shape::WStr || c.cat == Shape::AStr || c.cat == Shape::Pointer || c.cat == Shape::Handle
                        || c.cat == Shape::Com || c.cat == Shape::FuncPtr) {
-                pointerRule(Kind::Direction, array ? QStringLiteral("ref ulong[]") : QStringLiteral("ref ulong"),
-                            QStringLiteral("the function writes an address or handle"));
+                if (array && form == QLatin1String("ref longptr"))
+                    report(d.line, Kind::Array, QStringLiteral("%1 is an array of addresses or handles, declared as one value: "
+                                                               "ref longptr %1[]").arg(pname));
+                else
+                    pointerRule(Kind::Direction, array ? QStringLiteral("ref longptr[]") : QStringLiteral("ref longptr"),
+                                QStringLiteral("the function writes an address or handle"));
             } else if (c.cat == Shape::Scalar || c.cat == Shape::Bool || c.cat == Shape::Boolean1) {
                 const QString pb = c.cat == Shape::Bool ? QStringLiteral("boolean")
                                    : c.cat == Shape::Boolean1 ? QStringLiteral("byte") : c.pb;
@@ -735,14 +799,23 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                     pointerRule(Kind::Direction, QStringLiteral("ref ") + pb, QStringLiteral("a number the function reads or writes"));
                 }
             } else if (c.cat == Shape::Struct || c.cat == Shape::Union) {
+                if (in.decisions.value(QLatin1String("AddressStructures")).toArray().contains(c.name)) {
+                    expect(Kind::Structure, {QStringLiteral("longptr")},
+                           QStringLiteral("a PIDL is the number the function that made it returned"));
+                    break;
+                }
                 const bool alwaysNull = in.decisions.value(QLatin1String("AlwaysNullStructures")).toArray().contains(c.name);
                 if (alwaysNull) {
-                    expect(Kind::Null, {QStringLiteral("ulong")}, QStringLiteral("asynchronous I/O is not used from PowerScript"));
+                    expect(Kind::Null, {QStringLiteral("longptr")}, QStringLiteral("asynchronous I/O is not used from PowerScript"));
                     break;
                 }
                 QString target = in.decisions.value(QLatin1String("StructureNames")).toObject().value(c.name).toString(c.name);
                 if (c.name == QLatin1String("LARGE_INTEGER") || c.name == QLatin1String("ULARGE_INTEGER"))
                     target = QStringLiteral("longlong");
+                // A structure laid out otherwise on each architecture has a definition for each.
+                const QString variant = target + QLatin1Char('_') + QLatin1String(archName[arch]);
+                if (!structures.contains(target) && structures.contains(variant))
+                    target = variant;
                 const QString refForm = QStringLiteral("ref ") + target + (array && target != QLatin1String("longlong") ? QStringLiteral("[]") : QString());
                 if (a.byRef && scalarTypes.contains(a.type) && target != a.type)
                     report(d.line, Kind::Structure, QStringLiteral("%1 points to a %2, declared \"%3\" (a variable too small for "
@@ -764,13 +837,120 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
         report(d.line, Kind::Metadata, QStringLiteral("%1 arguments; the metadata's parameters make %2").arg(d.arguments.size()).arg(ai));
 }
 
-std::optional<std::pair<int, int>> Checker::pbSizeAlign(const QString &type, int depth) const
+// (size, alignment) of a metadata type on x64, by C's rules; {0, 1} where it has no size (void).
+std::pair<int, int> x64SizeAlign(const QJsonObject &t, const std::function<QJsonObject(const QString &)> &lookup, int depth = 0)
+{
+    static const QHash<QString, int> natives = {
+        {QStringLiteral("Int64"), 8}, {QStringLiteral("UInt64"), 8}, {QStringLiteral("Double"), 8}, {QStringLiteral("IntPtr"), 8},
+        {QStringLiteral("UIntPtr"), 8}, {QStringLiteral("Int32"), 4}, {QStringLiteral("UInt32"), 4}, {QStringLiteral("Single"), 4},
+        {QStringLiteral("Int16"), 2}, {QStringLiteral("UInt16"), 2}, {QStringLiteral("Char"), 2}, {QStringLiteral("Byte"), 1},
+        {QStringLiteral("SByte"), 1}, {QStringLiteral("Boolean"), 1}};
+    const QString kind = t.value(QLatin1String("Kind")).toString();
+    const QString name = t.value(QLatin1String("Name")).toString();
+    if (depth > 16)
+        return {0, 1};
+    if (kind == QLatin1String("Native")) {
+        if (name == QLatin1String("Guid"))
+            return {16, 4};
+        const int n = natives.value(name);
+        return {n, std::max(n, 1)};
+    }
+    if (kind == QLatin1String("PointerTo") || kind == QLatin1String("LPArray"))
+        return {8, 8};
+    if (kind == QLatin1String("Array")) {
+        const auto [n, a] = x64SizeAlign(t.value(QLatin1String("Child")).toObject(), lookup, depth + 1);
+        return {n * std::max(1, t.value(QLatin1String("Shape")).toObject().value(QLatin1String("Size")).toInt(1)), a};
+    }
+    if (name == QLatin1String("BOOL"))
+        return {4, 4};
+    if (name == QLatin1String("BOOLEAN"))
+        return {1, 1};
+    if (name == QLatin1String("PWSTR") || name == QLatin1String("PSTR"))
+        return {8, 8};
+    const QJsonObject rec = lookup(name);
+    const QString rk = rec.value(QLatin1String("Kind")).toString();
+    if (rk == QLatin1String("NativeTypedef"))
+        return x64SizeAlign(rec.value(QLatin1String("Def")).toObject(), lookup, depth + 1);
+    if (rk == QLatin1String("Enum")) {
+        const int n = natives.value(rec.value(QLatin1String("IntegerBase")).toString(QStringLiteral("Int32")), 4);
+        return {n, n};
+    }
+    if (rk == QLatin1String("Com") || rk == QLatin1String("FunctionPointer"))
+        return {8, 8};
+    if (rk == QLatin1String("Struct") || rk == QLatin1String("Union")) {
+        const int pack = rec.value(QLatin1String("PackingSize")).toInt() ? rec.value(QLatin1String("PackingSize")).toInt() : 8;
+        int offset = 0, size = 0, align = 1;
+        for (const QJsonValue &f : rec.value(QLatin1String("Fields")).toArray()) {
+            const QJsonObject ft = f.toObject().value(QLatin1String("Type")).toObject();
+            // A nested type is found among the record's own nested types first.
+            std::function<QJsonObject(const QString &)> inner = [&](const QString &n) {
+                for (const QJsonValue &nt : rec.value(QLatin1String("NestedTypes")).toArray()) {
+                    if (nt.toObject().value(QLatin1String("Name")).toString() == n)
+                        return nt.toObject();
+                }
+                return lookup(n);
+            };
+            auto [n, a] = x64SizeAlign(ft, inner, depth + 1);
+            a = std::min(a, pack);
+            offset = rk == QLatin1String("Union") ? 0 : (offset + a - 1) / a * a;
+            size = std::max(size, offset + n);
+            offset += n;
+            align = std::max(align, a);
+        }
+        return {(size + align - 1) / align * align, align};
+    }
+    return {0, 1};
+}
+
+// On x64 every value is one 8-byte register or stack slot, so a pointer-sized value declared in
+// a 4-byte type loses its upper half, and the bytes Windows writes through a pointer must fit
+// the variable: checked against the metadata's X64 records.
+void Checker::checkWidths(const Declaration &d, const QJsonObject &meta)
+{
+    const auto lookup = [this](const QString &n) { return type(n, X64); };
+    const auto pbWidth = [this](const QString &type) {
+        const auto sa = pbSizeAlign(type == QLatin1String("boolean") ? QStringLiteral("long") : type, X64);
+        return sa ? sa->first : 0;
+    };
+    const int cRet = x64SizeAlign(meta.value(QLatin1String("ReturnType")).toObject(), lookup).first;
+    if (!d.returnType.isEmpty() && (cRet == 8) != (pbWidth(d.returnType) == 8))
+        report(d.line, Kind::Width, QStringLiteral("returns %1, but on x64 the function returns %2 bytes%3")
+                                        .arg(d.returnType).arg(cRet).arg(cRet == 8 ? QStringLiteral(": longptr") : QString()));
+    const QJsonArray params = meta.value(QLatin1String("Params")).toArray();
+    for (int i = 0; i < params.size() && i < d.arguments.size(); ++i) {
+        const Argument &a = d.arguments.at(i);
+        const QJsonObject t = params.at(i).toObject().value(QLatin1String("Type")).toObject();
+        const int c = x64SizeAlign(t, lookup).first;
+        const int pb = a.byRef || a.array || a.type == QLatin1String("blob") ? 8 : pbWidth(a.type);
+        if (c > 0 && c <= 8 && (c == 8) != (pb == 8)) {
+            report(d.line, Kind::Width, QStringLiteral("%1 is \"%2\", but on x64 it takes %3 bytes%4")
+                                            .arg(a.name, a.form()).arg(c).arg(c == 8 ? QStringLiteral(": longptr") : QString()));
+            continue;
+        }
+        const QString kind = t.value(QLatin1String("Kind")).toString();
+        static const QSet<QString> numbers = {QStringLiteral("longptr"), QStringLiteral("ulong"), QStringLiteral("long"),
+                                              QStringLiteral("uint"), QStringLiteral("int"), QStringLiteral("byte"),
+                                              QStringLiteral("boolean"), QStringLiteral("longlong"), QStringLiteral("double"),
+                                              QStringLiteral("real")};
+        if (a.byRef && numbers.contains(a.type) && (kind == QLatin1String("PointerTo") || kind == QLatin1String("LPArray"))) {
+            const int pointee = x64SizeAlign(t.value(QLatin1String("Child")).toObject(), lookup).first;
+            if (pointee > 0 && pointee != pbWidth(a.type))
+                report(d.line, Kind::Width, QStringLiteral("%1 is \"%2\", but on x64 Windows writes %3 bytes there%4")
+                                                .arg(a.name, a.form()).arg(pointee)
+                                                .arg(pointee == 8 ? QStringLiteral(": ref longptr") : QString()));
+        }
+    }
+}
+
+std::optional<std::pair<int, int>> Checker::pbSizeAlign(const QString &type, Arch arch, int depth) const
 {
     static const QHash<QString, int> sizes = {
         {QStringLiteral("byte"), 1}, {QStringLiteral("character"), 2}, {QStringLiteral("char"), 2},
         {QStringLiteral("int"), 2},  {QStringLiteral("uint"), 2},      {QStringLiteral("long"), 4},
-        {QStringLiteral("ulong"), 4}, {QStringLiteral("real"), 4},     {QStringLiteral("string"), 4},
-        {QStringLiteral("longlong"), 8}, {QStringLiteral("double"), 8}};
+        {QStringLiteral("ulong"), 4}, {QStringLiteral("real"), 4},     {QStringLiteral("longlong"), 8},
+        {QStringLiteral("double"), 8}};
+    if (type == QLatin1String("string") || type == QLatin1String("longptr")) // the address of the text, or a pointer
+        return std::pair(pointerSize[arch], pointerSize[arch]);
     if (sizes.contains(type))
         return std::pair(sizes.value(type), sizes.value(type));
     if (!structures.contains(type) || depth > 16)
@@ -778,25 +958,25 @@ std::optional<std::pair<int, int>> Checker::pbSizeAlign(const QString &type, int
     const Structure &s = structures.value(type);
     int offset = 0, align = 1;
     for (const Member &m : s.members) {
-        const auto sa = pbSizeAlign(m.type, depth + 1);
+        const auto sa = pbSizeAlign(m.type, arch, depth + 1);
         if (!sa)
             return std::nullopt;
-        const int al = std::min(sa->second, s.packing);
+        const int al = std::min(sa->second, s.packing[arch]);
         offset = (offset + al - 1) / al * al + sa->first * m.count;
         align = std::max(align, al);
     }
     return std::pair((offset + align - 1) / align * align, align);
 }
 
-bool Checker::structureNeedsPack1(const QString &name, int depth) const
+bool Checker::structureNeedsPack1(const QString &name, Arch arch, int depth) const
 {
     if (!structures.contains(name) || depth > 16)
         return false;
     const Structure &s = structures.value(name);
-    if (s.packing == 1)
+    if (s.packing[arch] == 1)
         return true;
     for (const Member &m : s.members) {
-        if (structureNeedsPack1(m.type, depth + 1))
+        if (structureNeedsPack1(m.type, arch, depth + 1))
             return true;
     }
     return false;
@@ -808,40 +988,85 @@ void Checker::checkStructures()
     QSet<QString> definedSoFar;
     for (const QString &name : std::as_const(structureOrder)) {
         const Structure &s = structures.value(name);
-        if (reserved().contains(name.toLower()) || datatypes().contains(name.toLower()))
+        if (names.isReservedWord(name) || names.isDatatypeName(name))
             report(s.line, Kind::Reserved, QStringLiteral("structure name %1 is a PowerScript reserved word or datatype").arg(name), md);
         for (const Member &m : s.members) {
             const QString lower = m.name.toLower();
-            if (reserved().contains(lower) || datatypes().contains(lower))
+            if (names.isReservedWord(lower) || names.isDatatypeName(lower))
                 report(m.line, Kind::Reserved, QStringLiteral("member %1.%2 is a PowerScript reserved word or datatype")
                                                    .arg(name, m.name), md);
-            if (!pbSizeAlign(m.type) && !structures.contains(m.type))
+            if (!pbSizeAlign(m.type, X86) && !structures.contains(m.type))
                 report(m.line, Kind::Structure, QStringLiteral("member type %1 is not a PowerBuilder type nor a structure "
                                                                "defined here").arg(m.type), md);
             else if (structures.contains(m.type) && !definedSoFar.contains(m.type))
                 report(m.line, Kind::Structure, QStringLiteral("%1 uses %2 before it is defined").arg(name, m.type), md);
+            // Text with embedded NULs, or ordinarily NULL, is memory the program fills: an address.
+            const QString member = s.cname() + QLatin1Char('.') + m.cpath;
+            if (in.decisions.value(QLatin1String("AddressMembers")).toArray().contains(member) && m.type != QLatin1String("longptr"))
+                report(m.line, Kind::Binary, QStringLiteral("%1 holds text with embedded NULs or NULL: longptr, not %2")
+                                                 .arg(member, m.type), md);
+            for (const Arch arch : {X86, X64}) {
+                if (s.on[arch] && structures.contains(m.type) && !structures.value(m.type).on[arch])
+                    report(m.line, Kind::Structure, QStringLiteral("%1 on %2 holds %3, which is not for %2")
+                                                        .arg(name, QLatin1String(archName[arch]), m.type), md);
+            }
         }
-        const auto sa = pbSizeAlign(name);
-        if (sa && s.size >= 0 && sa->first != s.size)
-            report(s.line, Kind::Layout, QStringLiteral("%1 is said to take %2 bytes; its members take %3 under PowerBuilder's "
-                                                        "alignment").arg(name).arg(s.size).arg(sa->first), md);
+        for (const Arch arch : {X86, X64}) {
+            const auto sa = pbSizeAlign(name, arch);
+            if (s.on[arch] && sa && sa->first != s.size[arch])
+                report(s.line, Kind::Layout, QStringLiteral("%1 is said to take %2 bytes on %3; its members take %4 under "
+                                                            "PowerBuilder's alignment")
+                                                 .arg(name).arg(s.size[arch]).arg(QLatin1String(archName[arch])).arg(sa->first), md);
+        }
         definedSoFar.insert(name);
+        // The same source as a file of its own, for PowerBuilder's Import: UTF-16LE with a
+        // byte-order mark and CR LF, as PowerBuilder exports it.
+        if (!in.srsDir.isEmpty()) {
+            QFile srs(in.srsDir + QLatin1Char('/') + name.toLower() + QStringLiteral(".srs"));
+            const QByteArray bytes = srs.open(QIODevice::ReadOnly) ? srs.readAll() : QByteArray();
+            // Its code units as they are (QString::fromUtf16 would take the byte-order mark away).
+            const QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+            QStringList file = text.mid(1).split(QStringLiteral("\r\n"));
+            const bool form = bytes.startsWith("\xFF\xFE") && bytes.size() % 2 == 0 && file.size() > 1 && file.takeLast().isEmpty();
+            int differs = -1; // the first line of the block the file does not hold
+            for (int k = 0; k < s.source.size() && differs < 0; ++k)
+                differs = k < file.size() && file.at(k) == s.source.at(k) ? -1 : k;
+            if (s.source.value(0) != QStringLiteral("$PBExportHeader$%1.srs").arg(name.toLower()))
+                report(s.line, Kind::Form, QStringLiteral("%1 has no export header $PBExportHeader$%2.srs before it")
+                                               .arg(name, name.toLower()), md);
+            else if (!form || differs >= 0 || file.size() != s.source.size())
+                report(s.line - 1 + std::max(differs, 0), Kind::Form,
+                       QStringLiteral("docs/structures/%1.srs is not this block in UTF-16LE with CR LF")                                               .arg(name.toLower()), md);
+        }
     }
-    // A call that passes a 1-byte packed structure must say so, and only such a call.
+    // A call that passes a 1-byte packed structure must say so, and only such a call. Where that
+    // differs between the architectures, each needs its own declaration.
     for (const Declaration &d : std::as_const(declarations)) {
-        bool needs = false;
-        for (const Argument &a : d.arguments)
-            needs = needs || (a.byRef && structureNeedsPack1(a.type));
-        if (needs && !d.pack1)
-            report(d.line, Kind::Packing, QStringLiteral("passes a structure packed on 1-byte boundaries: end the declaration in progma_pack(1)"));
-        if (!needs && d.pack1)
-            report(d.line, Kind::Packing, QStringLiteral("progma_pack(1) on a call that passes no 1-byte packed structure"));
+        for (const Arch arch : {X86, X64}) {
+            if (!d.on[arch])
+                continue;
+            bool needs = false;
+            for (const Argument &a : d.arguments) {
+                needs = needs || (a.byRef && structureNeedsPack1(a.type, arch));
+                if (structures.contains(a.type) && !structures.value(a.type).on[arch])
+                    report(d.line, Kind::Structure, QStringLiteral("serves %1 but passes %2, which is not for %1: "
+                                                                   "declare one for each architecture (_x86, _x64)")
+                                                        .arg(QLatin1String(archName[arch]), a.type));
+            }
+            if (needs && !d.pack1)
+                report(d.line, Kind::Packing, QStringLiteral("passes a structure packed on 1-byte boundaries on %1: end the "
+                                                             "declaration in progma_pack(1)").arg(QLatin1String(archName[arch])));
+            if (!needs && d.pack1)
+                report(d.line, Kind::Packing, QStringLiteral("progma_pack(1) on a call that passes no 1-byte packed structure on "
+                                                             "%1").arg(QLatin1String(archName[arch])));
+        }
     }
 }
 
-void Checker::checkLayouts()
+void Checker::checkLayouts(Arch arch)
 {
-    if (in.cc.isEmpty())
+    const QString compiler = arch == X86 ? in.cc : in.cc64;
+    if (compiler.isEmpty())
         return;
     const QString md = QStringLiteral("structures.md");
     // Some structures have a typedef of their name, some only a tag: a first pass finds which.
@@ -853,7 +1078,7 @@ void Checker::checkLayouts()
         "#include <oleauto.h>\n#include <olectl.h>\n#include <userenv.h>\n#include <lm.h>\n#include <winnetwk.h>\n"
         "#include <mmsystem.h>\n#include <shellscalingapi.h>\n#include <security.h>\n#include <stddef.h>\n");
     auto compile = [&](const QString &source, QString *errors) {
-        const QString path = in.workDir + QStringLiteral("/layouts.c");
+        const QString path = in.workDir + QStringLiteral("/layouts_%1.c").arg(QLatin1String(archName[arch]));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
@@ -863,7 +1088,7 @@ void Checker::checkLayouts()
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // plain quotes in the messages
         cc.setProcessEnvironment(environment);
-        cc.start(in.cc, {QStringLiteral("-fsyntax-only"), QStringLiteral("-fmax-errors=0"), QStringLiteral("-DSECURITY_WIN32"),
+        cc.start(compiler, {QStringLiteral("-fsyntax-only"), QStringLiteral("-fmax-errors=0"), QStringLiteral("-DSECURITY_WIN32"),
                          QStringLiteral("-D_WIN32_WINNT=0x0A00"), QStringLiteral("-DWINVER=0x0A00"), path});
         if (!cc.waitForFinished(120000))
             return false;
@@ -872,10 +1097,10 @@ void Checker::checkLayouts()
     };
     QString probe = head;
     for (int i = 0; i < structureOrder.size(); ++i)
-        probe += QStringLiteral("typedef %1 probe%2;\n").arg(structureOrder.at(i)).arg(i);
+        probe += QStringLiteral("typedef %1 probe%2;\n").arg(structures.value(structureOrder.at(i)).cname()).arg(i);
     QString errors;
     if (!compile(probe, &errors)) {
-        report(0, Kind::Layout, QStringLiteral("cannot run %1").arg(in.cc), md);
+        report(0, Kind::Layout, QStringLiteral("cannot run %1").arg(compiler), md);
         return;
     }
     QSet<QString> tagOnly;
@@ -887,35 +1112,37 @@ void Checker::checkLayouts()
     // Each assertion carries the line of structures.md it checks.
     for (const QString &name : std::as_const(structureOrder)) {
         const Structure &s = structures.value(name);
-        const QString ctype = tagOnly.contains(name) ? QStringLiteral("struct ") + name : name;
+        if (!s.on[arch])
+            continue;
+        const QString ctype = tagOnly.contains(s.cname()) ? QStringLiteral("struct ") + s.cname() : s.cname();
         int offset = 0, align = 1;
         bool complete = true;
         for (const Member &m : s.members) {
-            const auto sa = pbSizeAlign(m.type);
+            const auto sa = pbSizeAlign(m.type, arch);
             if (!sa) {
                 complete = false;
                 break;
             }
-            const int al = std::min(sa->second, s.packing);
+            const int al = std::min(sa->second, s.packing[arch]);
             offset = (offset + al - 1) / al * al;
-            if (m.cpath.startsWith(QLatin1Char('('))) { // bit fields: C has no offset for them
+            if (m.cpath.startsWith(QLatin1Char('('))) { // bit fields and padding: C has no offset for them
                 offset += sa->first * m.count;
                 align = std::max(align, al);
                 continue;
             }
-            source += QStringLiteral("_Static_assert(offsetof(%1, %2) == %3, \"@%4 %5.%6 is at offset %3 in PowerBuilder\");\n")
-                          .arg(ctype, m.cpath).arg(offset).arg(m.line).arg(name, m.name);
-            source += QStringLiteral("_Static_assert(sizeof(((%1 *)0)->%2) == %3, \"@%4 %5.%6 takes %3 bytes in PowerBuilder\");\n")
-                          .arg(ctype, m.cpath).arg(sa->first * m.count).arg(m.line).arg(name, m.name);
+            source += QStringLiteral("_Static_assert(offsetof(%1, %2) == %3, \"@%4 %5.%6 is at offset %3 in PowerBuilder on %7\");\n")
+                          .arg(ctype, m.cpath).arg(offset).arg(m.line).arg(name, m.name, QLatin1String(archName[arch]));
+            source += QStringLiteral("_Static_assert(sizeof(((%1 *)0)->%2) == %3, \"@%4 %5.%6 takes %3 bytes in PowerBuilder on %7\");\n")
+                          .arg(ctype, m.cpath).arg(sa->first * m.count).arg(m.line).arg(name, m.name, QLatin1String(archName[arch]));
             offset += sa->first * m.count;
             align = std::max(align, al);
         }
         if (complete)
-            source += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"@%3 %4 takes %2 bytes in PowerBuilder\");\n")
-                          .arg(ctype).arg((offset + align - 1) / align * align).arg(s.line).arg(name);
+            source += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"@%3 %4 takes %2 bytes in PowerBuilder on %5\");\n")
+                          .arg(ctype).arg((offset + align - 1) / align * align).arg(s.line).arg(name, QLatin1String(archName[arch]));
     }
     if (!compile(source, &errors)) {
-        report(0, Kind::Layout, QStringLiteral("cannot run %1").arg(in.cc), md);
+        report(0, Kind::Layout, QStringLiteral("cannot run %1").arg(compiler), md);
         return;
     }
     static const QRegularExpression failed(QStringLiteral("static assertion failed: \"@(\\d+) ([^\"]*)\""));
@@ -928,7 +1155,7 @@ void Checker::checkLayouts()
                 report(m.captured(1).toInt(), Kind::Layout, m.captured(2) + QStringLiteral(", not in C"), md);
             seen.insert(m.captured(0));
         } else if ((m = other.match(line)).hasMatch() && !m.captured(1).startsWith(QLatin1String("static assertion"))) {
-            report(0, Kind::Layout, QStringLiteral("the compiler: ") + m.captured(1), md);
+            report(0, Kind::Layout, QStringLiteral("the %1 compiler: ").arg(QLatin1String(archName[arch])) + m.captured(1), md);
         }
     }
 }
@@ -969,28 +1196,75 @@ QList<Problem> Checker::run()
         if (d.name.isEmpty())
             continue;
         checkLine(d);
-        const std::optional<QJsonObject> meta = function(d.exported());
-        checkExport(d, meta ? &*meta : nullptr);
-        if (!meta)
-            report(d.line, Kind::Metadata, QStringLiteral("Microsoft's metadata does not describe %1").arg(d.exported()));
-        else
-            checkAgainstMetadata(d, *meta);
+        bool described = false;
+        for (const Arch arch : {X86, X64}) {
+            if (!d.on[arch])
+                continue;
+            const std::optional<QJsonObject> meta = function(d.exported(), arch);
+            checkExport(d, meta ? &*meta : nullptr, arch);
+            if (!meta) {
+                report(d.line, Kind::Metadata, QStringLiteral("Microsoft's metadata does not describe %1 on %2")
+                                                   .arg(d.exported(), QLatin1String(archName[arch])));
+                continue;
+            }
+            // The argument rules once, on the first architecture it serves; the widths on x64.
+            if (!described)
+                checkAgainstMetadata(d, *meta, arch);
+            described = true;
+            if (arch == X64)
+                checkWidths(d, *meta);
+        }
+        // An export for one architecture only must be missing from the other's library.
+        for (const Arch arch : {X86, X64}) {
+            if (!d.on[arch] && !d.name.endsWith(QLatin1String("_x86")) && !d.name.endsWith(QLatin1String("_x64"))
+                && exportsOf(d.library, arch)->contains(d.exported()))
+                report(d.line, Kind::Export, QStringLiteral("declared for one architecture, but %1 exports %2 on %3 too")
+                                                 .arg(d.library, d.exported(), QLatin1String(archName[arch])));
+        }
     }
     checkStructures();
-    checkLayouts();
+    checkLayouts(X86);
+    checkLayouts(X64);
     checkCandidates();
     return problems;
 }
 
 } // namespace
 
-bool isReservedWord(const QString &word) { return reserved().contains(word.toLower()); }
-bool mayNameFunction(const QString &word)
+PowerScriptNames::PowerScriptNames(const QByteArray &text)
 {
-    static const QSet<QString> starred = wordSet("close create describe open post update");
-    return starred.contains(word.toLower());
+    QSet<QString> *section = nullptr;
+    for (const QString &raw : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        const QString line = raw.section(QLatin1Char('#'), 0, 0).trimmed();
+        if (line == QLatin1String("[reserved]"))
+            section = &reserved;
+        else if (line == QLatin1String("[function-name-ok]"))
+            section = &functionNameOk;
+        else if (line == QLatin1String("[datatypes]"))
+            section = &datatypes;
+        else if (line == QLatin1String("[system-functions]"))
+            section = &systemFunctions;
+        else if (section) {
+            for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (section != &systemFunctions) {
+                    section->insert(word.toLower());
+                    continue;
+                }
+                const QString name = word.section(QLatin1Char('/'), 0, 0).toLower();
+                for (const QString &count : word.section(QLatin1Char('/'), 1).split(QLatin1Char(',')))
+                    systemFunctions.insert(name + QLatin1Char('/') + count);
+            }
+        }
+    }
 }
-bool isDatatypeName(const QString &word) { return datatypes().contains(word.toLower()); }
+
+bool PowerScriptNames::isReservedWord(const QString &word) const { return reserved.contains(word.toLower()); }
+bool PowerScriptNames::mayNameFunction(const QString &word) const { return functionNameOk.contains(word.toLower()); }
+bool PowerScriptNames::isDatatypeName(const QString &word) const { return datatypes.contains(word.toLower()); }
+bool PowerScriptNames::hidesSystemFunction(const QString &name, int arguments) const
+{
+    return systemFunctions.contains(name.toLower() + QLatin1Char('/') + QString::number(arguments));
+}
 
 QList<Problem> check(const Inputs &inputs)
 {

@@ -1,12 +1,14 @@
-// Checks a catalogue (32bitapi.txt) and its structures (docs/structures.md) against the two
-// references: the 32-bit import libraries of mingw-w64 (the export, its stack bytes) and
-// Microsoft's Win32 metadata (direction, arrays, structures and NULL, per argument). The
-// structure layouts go through the mingw-w64 i686 compiler.
+// Checks a catalogue (32bitapi.txt) and its structures (docs/structures.md) on both x86 and x64
+// against the two references: the import libraries of mingw-w64 (the export; on x86 its stack
+// bytes) and Microsoft's Win32 metadata (direction, arrays, structures and NULL per argument; on
+// x64 every pointer-sized value as longptr, per its X64 records). The structure layouts go
+// through the mingw-w64 compiler of each architecture.
 #pragma once
 
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,8 @@ enum class Kind {
     Layout,     // a structure's layout differs from the compiler's
     Packing,    // a 1-byte packed structure without progma_pack(1), or the other way round
     Dropped,    // a candidate neither declared nor left out with a reason
+    Width,      // on x64, a pointer-sized value in a 4-byte type, or a 4-byte value in longptr
+    Hides,      // a declaration that would hide a PowerScript system function
 };
 QString kindName(Kind kind);
 
@@ -47,21 +51,37 @@ struct Inputs
 {
     QByteArray catalogue;          // 32bitapi.txt
     QByteArray structures;         // docs/structures.md
+    QString srsDir;                // docs/structures, its blocks as .srs files; empty skips them
     QByteArray candidates;         // tools/candidates.txt
     QJsonObject metadata;          // tools/reference/win32metadata-extract.json
     QJsonObject decisions;         // tools/reference/decisions.json
-    QString mingwLib;              // directory of the lib<dll>.a import libraries
+    QByteArray powerscript;        // tools/reference/powerscript-names.txt
+    QString mingwLib;              // directory of the 32-bit lib<dll>.a import libraries
     QString nm;                    // i686-w64-mingw32-nm
-    QString cc;                    // i686-w64-mingw32-gcc; empty skips the layout check
+    QString cc;                    // i686-w64-mingw32-gcc; empty skips the 32-bit layout check
+    QString mingwLib64;            // directory of the x86_64 import libraries
+    QString nm64;                  // x86_64-w64-mingw32-nm
+    QString cc64;                  // x86_64-w64-mingw32-gcc; empty skips the 64-bit layout check
     QString workDir;               // where the layout check writes its C file
 };
 
 QList<Problem> check(const Inputs &inputs);
 
-// Reserved words of PowerScript, as PowerBuilder's PowerScript Reference lists them, and the
-// ones of them that may name a function.
-bool isReservedWord(const QString &word);
-bool mayNameFunction(const QString &word);
-bool isDatatypeName(const QString &word);
+// The names PowerScript gives a meaning of its own, as tools/reference/powerscript-names.txt
+// records them from PowerBuilder's PowerScript Reference. Case does not matter.
+class PowerScriptNames
+{
+public:
+    explicit PowerScriptNames(const QByteArray &text);
+    bool isReservedWord(const QString &word) const;
+    bool mayNameFunction(const QString &word) const; // a starred reserved word
+    bool isDatatypeName(const QString &word) const;
+    // Whether a global external function of this name and argument count would be reached
+    // instead of a PowerScript system function.
+    bool hidesSystemFunction(const QString &name, int arguments) const;
+
+private:
+    QSet<QString> reserved, functionNameOk, datatypes, systemFunctions; // the last as "name/count"
+};
 
 } // namespace cataloguecheck

@@ -82,12 +82,17 @@ void tst_Catalogue::initTestCase()
     QVERIFY(m_work.isValid());
     m_inputs.catalogue = readAll(env("QUORVEL_CATALOGUE", "32bitapi.txt"));
     m_inputs.structures = readAll(env("QUORVEL_STRUCTURES", "docs/structures.md"));
+    m_inputs.srsDir = env("QUORVEL_SRS", "docs/structures");
     m_inputs.candidates = readAll(env("QUORVEL_CANDIDATES", "tools/candidates.txt"));
     m_inputs.metadata = readJson(env("QUORVEL_METADATA", "tools/reference/win32metadata-extract.json"));
     m_inputs.decisions = readJson(env("QUORVEL_DECISIONS", "tools/reference/decisions.json"));
+    m_inputs.powerscript = readAll(env("QUORVEL_POWERSCRIPT", "tools/reference/powerscript-names.txt"));
     m_inputs.mingwLib = env("QUORVEL_MINGW_LIB", "/usr/i686-w64-mingw32/lib");
     m_inputs.nm = env("QUORVEL_MINGW_NM", "i686-w64-mingw32-nm");
     m_inputs.cc = env("QUORVEL_MINGW_CC", "i686-w64-mingw32-gcc");
+    m_inputs.mingwLib64 = env("QUORVEL_MINGW64_LIB", "/usr/x86_64-w64-mingw32/lib");
+    m_inputs.nm64 = env("QUORVEL_MINGW64_NM", "x86_64-w64-mingw32-nm");
+    m_inputs.cc64 = env("QUORVEL_MINGW64_CC", "x86_64-w64-mingw32-gcc");
     m_inputs.workDir = m_work.path();
 }
 
@@ -114,26 +119,46 @@ void tst_Catalogue::damaged()
     };
     const Damage damages[] = {
         {"32bitapi.txt", "GetCurrentHwProfileW", "ref HW_PROFILE_INFOW", "ref ulong", Kind::Structure},
-        {"32bitapi.txt", "EndPaint", "ref PAINTSTRUCT lpPaint", "ulong lpPaint", Kind::Structure},
-        {"32bitapi.txt", "SHCreateItemFromParsingName", "ulong pbc", "ref ulong pbc", Kind::Direction},
+        {"32bitapi.txt", "EndPaint", "ref PAINTSTRUCT lpPaint", "longptr lpPaint", Kind::Structure},
+        {"32bitapi.txt", "SHCreateItemFromParsingName", "longptr pbc", "ref longptr pbc", Kind::Direction},
         {"32bitapi.txt", "LookupAccountSidW", "ref long peUse", "long peUse", Kind::Direction},
         {"32bitapi.txt", "OpenPrinterW", "string pPrinterName", "ref string pPrinterName", Kind::Direction},
-        {"32bitapi.txt", "send", "ref blob buf", "string buf", Kind::Binary},
+        {"32bitapi.txt", "send_", "ref blob buf", "string buf", Kind::Binary},
         {"32bitapi.txt", "EnumProcesses", "ref ulong lpidProcess[]", "ref ulong lpidProcess", Kind::Array},
         {"32bitapi.txt", "Polyline", "ref POINT apt[]", "ref POINT apt", Kind::Array},
-        {"32bitapi.txt", "InvalidateRect", "ulong lpRect", "ref RECT lpRect", Kind::Null},
-        {"32bitapi.txt", "WideCharToMultiByte", "ulong lpUsedDefaultChar", "ref long lpUsedDefaultChar", Kind::Null},
+        {"32bitapi.txt", "InvalidateRect", "longptr lpRect", "ref RECT lpRect", Kind::Null},
+        {"32bitapi.txt", "WideCharToMultiByte", "longptr lpUsedDefaultChar", "ref long lpUsedDefaultChar", Kind::Null},
         {"32bitapi.txt", "CreateSymbolicLinkW", "FUNCTION byte", "FUNCTION boolean", Kind::Return},
         {"32bitapi.txt", "GetMessageW", "FUNCTION long", "FUNCTION boolean", Kind::Return},
-        {"32bitapi.txt", "StrDupW", "FUNCTION ulong", "FUNCTION string", Kind::Return},
+        {"32bitapi.txt", "StrDupW", "FUNCTION longptr", "FUNCTION string", Kind::Return},
         {"32bitapi.txt", "select_", "select_(", "select(", Kind::Reserved},
         {"32bitapi.txt", "GetOpenFileNameW", "lpofn", "unnamedParam1", Kind::Unnamed},
         {"32bitapi.txt", "ReadFile", "ulong nNumberOfBytesToRead", "ulong nNumberOfBytesToRead, ulong extra", Kind::Bytes},
-        {"32bitapi.txt", "Sleep", "kernel32.dll", "user32.dll", Kind::Export},
-        {"32bitapi.txt", "SHFileOperationW", " progma_pack(1)", "", Kind::Packing},
-        {"32bitapi.txt", "GetWindowRect", "ulong hWnd", "ulong type", Kind::Reserved},
+        {"32bitapi.txt", "Sleep_", "kernel32.dll", "user32.dll", Kind::Export},
+        {"32bitapi.txt", "SHFileOperationW_x86", " progma_pack(1)", "", Kind::Packing},
+        {"32bitapi.txt", "GetWindowRect", "longptr hWnd", "longptr type", Kind::Reserved},
         {"32bitapi.txt", "GetCurrentProcessId", "FUNCTION ulong GetCurrentProcessId", "FUNCTION ulong  GetCurrentProcessId", Kind::Form},
+        // x64: a pointer-sized value in 4 bytes, returned or written; an export only x64 has.
+        {"32bitapi.txt", "GetWindowLongPtrW", "FUNCTION longptr", "FUNCTION long", Kind::Width},
+        {"32bitapi.txt", "RegOpenKeyExW", "ref longptr phkResult", "ref ulong phkResult", Kind::Width},
+        {"32bitapi.txt", "WindowFromPoint", "longlong Point", "long Point", Kind::Width},
+        {"32bitapi.txt", "GetFocus_", "ALIAS FOR \"GetFocus\"", "ALIAS FOR \"GetWindowLongPtrW\"", Kind::Export},
+        // A structure packed on x86 only: each architecture's declaration, and its own variant.
+        {"32bitapi.txt", "SHFileOperationW_x64", "ALIAS FOR \"SHFileOperationW\"", "ALIAS FOR \"SHFileOperationW\" progma_pack(1)", Kind::Packing},
+        {"32bitapi.txt", "WSAStartup_x64", "ref WSAData_x64", "ref WSAData_x86", Kind::Structure},
+        {"32bitapi.txt", "Sleep_", "Sleep_(", "Sleep(", Kind::Hides},
+        // Arrays, driver-sized outputs, PIDLs, a structure where the ordinary call passes one and
+        // its NULL form, a return that is more than a truth value.
+        {"32bitapi.txt", "EnumProcessModules", "ref longptr lphModule[]", "ref longptr lphModule", Kind::Array},
+        {"32bitapi.txt", "DocumentPropertiesW", "ref blob pDevModeOutput", "ref DEVMODEW pDevModeOutput", Kind::Direction},
+        {"32bitapi.txt", "SHGetPathFromIDListW", "longptr pidl", "ref ITEMIDLIST pidl", Kind::Structure},
+        {"32bitapi.txt", "ClipCursor", "ref RECT lpRect", "longptr lpRect", Kind::Structure},
+        {"32bitapi.txt", "ClipCursor_Null", "longptr lpRect", "ref RECT lpRect", Kind::Direction},
+        {"32bitapi.txt", "EnableMenuItem", "FUNCTION long", "FUNCTION boolean", Kind::Return},
+        {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
+        {"structures.md", "hProcess", "longptr\thProcess", "ulong\thProcess", Kind::Layout},
+        {"structures.md", "dwLowDateTime", "ulong\tdwLowDateTime", "long\tdwLowDateTime", Kind::Form}, // not its .srs
         {"structures.md", "cFileName", "cFileName[260]", "cFileName[250]", Kind::Layout},
         {"structures.md", "dwHighDateTime", "dwHighDateTime", "time", Kind::Reserved},
         {"candidates.txt", "PrintWindow", "PrintWindow", "PrintWindow NoSuchFunction", Kind::Dropped},
@@ -162,6 +187,13 @@ void tst_Catalogue::damaged()
         }
         expected.append({line, &d});
     }
+    // The order the file had: MessageBoxExW before MessageBoxW, so that typing "messagebox" finds
+    // MessageBoxExW.
+    const auto plain = std::find_if(catalogue.begin(), catalogue.end(),
+                                    [](const QString &l) { return l.contains(QLatin1String(" MessageBoxW(")); });
+    QVERIFY(plain != catalogue.end() && (plain + 1)->contains(QLatin1String(" MessageBoxExW(")));
+    std::iter_swap(plain, plain + 1);
+    const int swapped = int(plain - catalogue.begin()) + 2;
     // A byte-order mark, and more lines than the program loads.
     catalogue.first().prepend(QChar(0xFEFF));
     const int shipped = int(catalogue.size());
@@ -195,6 +227,8 @@ void tst_Catalogue::damaged()
         missing.append(QStringLiteral("32bitapi.txt:1: [form] byte-order mark"));
     if (!reported(1501, Kind::Limit))
         missing.append(QStringLiteral("32bitapi.txt:1501: [limit] more than 1500 lines"));
+    if (!reported(swapped, Kind::Order))
+        missing.append(QStringLiteral("32bitapi.txt:%1: [order] MessageBoxW after MessageBoxExW").arg(swapped));
     if (!reported(shipped + 1, Kind::Order))
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] a repeated name").arg(shipped + 1));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not reported:\n") + missing.join(QLatin1Char('\n'))
@@ -202,6 +236,7 @@ void tst_Catalogue::damaged()
 }
 
 // The reserved words are PowerBuilder's own list; the starred ones may name a function.
+// System functions are hidden by name and argument count.
 void tst_Catalogue::reservedWords()
 {
     struct Case
@@ -215,12 +250,23 @@ void tst_Catalogue::reservedWords()
         {"update", true, true, false},  {"type", true, false, false},     {"time", false, false, true},
         {"long", false, false, true},   {"Beep", false, false, false},    {"SetFocus", false, false, false},
     };
+    const PowerScriptNames names(m_inputs.powerscript);
     for (const Case &c : cases) {
         const QString w = QString::fromLatin1(c.word);
-        QCOMPARE(isReservedWord(w), c.reserved);
-        QCOMPARE(isReservedWord(w) && mayNameFunction(w), c.reserved && c.functionName);
-        QCOMPARE(isDatatypeName(w), c.datatype);
+        QCOMPARE(names.isReservedWord(w), c.reserved);
+        QCOMPARE(names.isReservedWord(w) && names.mayNameFunction(w), c.reserved && c.functionName);
+        QCOMPARE(names.isDatatypeName(w), c.datatype);
     }
+    // A system function is hidden by a global external function with as many arguments.
+    const struct
+    {
+        const char *name;
+        int arguments;
+        bool hides;
+    } calls[] = {{"Sleep", 1, true}, {"SLEEP", 2, false}, {"GetFocus", 0, true}, {"Beep", 2, false}, {"send", 4, true},
+                 {"MessageBoxW", 4, false}};
+    for (const auto &c : calls)
+        QCOMPARE(names.hidesSystemFunction(QString::fromLatin1(c.name), c.arguments), c.hides);
 }
 
 QTEST_APPLESS_MAIN(tst_Catalogue)

@@ -27,12 +27,19 @@ top=$(cd "$unpacked" && ls -A)
 app="$unpacked/$name"
 
 # Exactly these files, so that nothing is missing and no stray DLL or build file rides along.
-expected="32bitapi.txt LICENSE.txt NOTICE.txt README.txt docs/structures.md quorvel.exe"
+# The structures' .srs files are the repository's.
+expected=$( (printf '%s\n' 32bitapi.txt LICENSE.txt NOTICE.txt README.txt docs/structures.md quorvel.exe
+             cd "$source" && ls docs/structures/*.srs) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 found=$(cd "$app" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "the folder holds '$found', not '$expected'"
 
 cmp -s "$app/32bitapi.txt" "$source/32bitapi.txt" || fail "32bitapi.txt differs from the repository's"
-cmp -s "$app/docs/structures.md" "$source/docs/structures.md" || fail "docs/structures.md differs from the repository's"
+! grep -qv $'\r$' "$app/docs/structures.md" || fail "docs/structures.md has a line without CR LF"
+sed 's/\r$//' "$app/docs/structures.md" | cmp -s - "$source/docs/structures.md" ||
+    fail "docs/structures.md differs from the repository's"
+for srs in "$source"/docs/structures/*.srs; do
+    cmp -s "$app/docs/structures/${srs##*/}" "$srs" || fail "docs/structures/${srs##*/} differs from the repository's"
+done
 
 # The texts a user opens in Notepad: Windows line breaks throughout, the words of the source.
 for pair in LICENSE.txt:LICENSE NOTICE.txt:NOTICE README.txt:packaging/README-windows.txt; do
