@@ -11,6 +11,13 @@ ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xd
 # libFuzzer's runtime comes in a package named after clang's major version (14 on Debian 12).
 ensure_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
+# What the tests write outside build/ and dist/ goes into one folder, removed at the end:
+# temporary files, Wine's prefixes and their template, the compiled locale, and the caches and
+# settings that Qt, fontconfig and Wine would otherwise leave in the home folder.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+
 jobs=$(nproc)
 warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
@@ -41,7 +48,6 @@ echo "== Fuzzing the catalogue loader and the name search for ${QUORVEL_FUZZ_SEC
 cmake --preset fuzz "$warnings_as_errors"
 cmake --build --preset fuzz -j"$jobs"
 corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
 build/fuzz/fuzz/fuzz_catalogue -max_total_time="${QUORVEL_FUZZ_SECONDS:-60}" -max_len=8192 -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus 2>&1 | tail -n 15
 echo "fuzzing found no fault"
