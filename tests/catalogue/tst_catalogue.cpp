@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +72,7 @@ private slots:
     void shipped();
     void damaged();
     void reservedWords();
+    void coverage();
 
 private:
     Inputs m_inputs;
@@ -94,6 +96,38 @@ void tst_Catalogue::initTestCase()
     m_inputs.nm64 = env("QUORVEL_MINGW64_NM", "x86_64-w64-mingw32-nm");
     m_inputs.cc64 = env("QUORVEL_MINGW64_CC", "x86_64-w64-mingw32-gcc");
     m_inputs.workDir = m_work.path();
+}
+
+// What the catalogue is for: the functions PowerBuilder code commonly declares are there, under
+// their own name or as the export an ALIAS FOR names.
+void tst_Catalogue::coverage()
+{
+    const QString wanted = QString::fromUtf8(readAll(env("QUORVEL_COMMON_USE", "tools/reference/common-use.txt")));
+    QSet<QString> declared;
+    static const QRegularExpression name(QStringLiteral("^(?:FUNCTION \\S+|SUBROUTINE) (\\w+)\\("));
+    static const QRegularExpression alias(QStringLiteral("ALIAS FOR \"([^\";]+)"));
+    for (const QString &line : QString::fromUtf8(m_inputs.catalogue).split(QStringLiteral("\r\n"))) {
+        if (const QRegularExpressionMatch m = name.match(line); m.hasMatch())
+            declared.insert(m.captured(1));
+        if (const QRegularExpressionMatch m = alias.match(line); m.hasMatch())
+            declared.insert(m.captured(1));
+    }
+    QStringList missing;
+    int listed = 0;
+    for (const QString &line : wanted.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        for (const QString &function : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            ++listed;
+            if (!declared.contains(function))
+                missing << function;
+        }
+    }
+    QVERIFY(listed > 0);
+    const double covered = double(listed - missing.size()) / listed;
+    qInfo("coverage: %d of %d commonly declared functions (%.1f %%); not declared: %s", int(listed - missing.size()),
+          listed, 100 * covered, qPrintable(missing.join(QLatin1Char(' '))));
+    QVERIFY2(covered >= 0.97, qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void tst_Catalogue::shipped()
