@@ -454,6 +454,27 @@ TEST_CASE("the find box takes a paste of any length, and the match scrolls into 
     CHECK(f.selectedRow() == 1498);
 }
 
+TEST_CASE("a match out of view becomes the list's top row; one in view leaves the list as it is")
+{
+    WindowFixture f(cases::scrollCatalogue);
+    f.showAndActivate();
+    RECT client{};
+    GetClientRect(f.list, &client);
+    const int wholeRows = client.bottom / int(SendMessageW(f.list, LB_GETITEMHEIGHT, 0, 0));
+    REQUIRE(wholeRows >= 2);
+    for (const cases::ScrollCase &c : cases::scrollCases) {
+        INFO(c.what);
+        SetWindowTextW(f.find, wide(c.findText).c_str());
+        pump(f.window.get());
+        CHECK(f.selectedRow() == c.selected);
+        const int top = int(SendMessageW(f.list, LB_GETTOPINDEX, 0, 0));
+        if (c.top == cases::AsFarAsItGoes)
+            CHECK(top == f.count() - wholeRows);
+        else
+            CHECK(top == c.top);
+    }
+}
+
 TEST_CASE("enlarging the window leaves the controls where they are")
 {
     WindowFixture f(fixture);
