@@ -115,7 +115,17 @@ catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines);
 
 /// The warning for a file that was not read whole, or the empty text when it was.
-/// path is the file as the user would type it.
-std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file);
+/// path is the file as the user would type it; a file that could not be read is
+/// followed by placeHint(programFolder).
+std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
+                           std::u16string_view programFolder);
+
+/// What to do when the catalogue cannot be read: where 32bitapi.txt must stand, in
+/// programFolder as the user reads it, or in words when the system did not say.
+std::u16string placeHint(std::u16string_view programFolder);
+
+/// The caption of the warning's one button, in the window's language whatever the
+/// system's is.
+constexpr std::u16string_view WarningButton = u"确定";
 
 } // namespace form

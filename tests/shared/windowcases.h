@@ -123,6 +123,7 @@ struct LoadProblemCase
     std::string catalogue;
     int entries;
     std::u16string mentions;
+    bool saysWhereItGoes = false; // followed by form::placeHint for the program's folder
 };
 
 inline std::string numberedLines(int count)
@@ -134,7 +135,7 @@ inline std::string numberedLines(int count)
 }
 
 inline const std::vector<LoadProblemCase> loadProblemCases = {
-    {"missing file", false, "", 0, u"无法读取"},
+    {"missing file", false, "", 0, u"无法读取", true},
     {"1501 lines", true, numberedLines(1501), 1500, u"只载入了前 1500 行"},
 };
 

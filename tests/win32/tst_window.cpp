@@ -547,6 +547,8 @@ TEST_CASE("a problem with the catalogue is shown in a message box once the windo
         CHECK(watch.caption == L"Quorvel For PowerBuilder");
         CHECK(watch.text.find(wide(row.mentions)) != std::wstring::npos);
         CHECK(watch.text.find(path) != std::wstring::npos);
+        const std::u16string hint = form::placeHint(platform::displayPath(platform::executableDirectory()));
+        CHECK((watch.text.find(wide(hint)) != std::wstring::npos) == row.saysWhereItGoes);
         CHECK(f.count() == row.entries);
         pump(f.window.get());
         CHECK(IsWindowVisible(f.window->handle()));

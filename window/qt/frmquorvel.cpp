@@ -205,6 +205,8 @@ void frmQuorvel::showLoadProblems()
     auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), qstring(m_behaviour.loadProblems()),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("loadProblem"));
+    // The window's language, not the system's: Qt would caption the button in English.
+    box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
