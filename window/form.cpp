@@ -37,6 +37,18 @@ std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_v
 
 } // namespace
 
+std::u16string spokenName(std::u16string_view caption)
+{
+    std::u16string name;
+    for (const char16_t c : caption) {
+        if (c != u'&')
+            name += c;
+    }
+    if (!name.empty() && name.back() == u':')
+        name.pop_back();
+    return name;
+}
+
 std::u16string placeHint(std::u16string_view programFolder)
 {
     const std::u16string folder = programFolder.empty()

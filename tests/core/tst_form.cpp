@@ -141,3 +141,23 @@ TEST_CASE("how much of a name the list draws")
         CHECK(form::shownNameLength(row.name) == row.shown);
     }
 }
+
+TEST_CASE("each label names the one control under it, in the words a screen reader says")
+{
+    std::set<std::string> labels;
+    for (const form::Labelled &l : form::LabelledControls) {
+        INFO(std::string(l.control));
+        const form::Control &label = form::control(l.label);
+        const form::Control &control = form::control(l.control);
+        CHECK(label.kind == form::Kind::Label);
+        CHECK(labels.insert(l.label).second);
+        CHECK(form::labelOf(l.control) == &label);
+        CHECK(label.left == control.left);
+        CHECK(label.top < control.top);
+    }
+    CHECK(labels.size() == 3); // every label names a control
+    CHECK(form::labelOf("CmdAppend") == nullptr);
+    CHECK(form::spokenName(u"函数:") == u"函数");
+    CHECK(form::spokenName(u"添加(&A)") == u"添加(A)");
+    CHECK(form::spokenName(u"a:b") == u"a:b");
+}

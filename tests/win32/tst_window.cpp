@@ -137,12 +137,41 @@ TEST_CASE("every control: kind, caption and place in twips at the window's DPI")
         CHECK(add.right - add.left == 81);
         CHECK(add.bottom - add.top == 25);
     }
-    // The list box stands over the lower edge of "函数:", not under it.
-    for (HWND w = GetWindow(f.window->handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w == f.window->control("Label2"))
-            FAIL("Label2 lies above the list box");
-        if (w == f.list)
-            break;
+    // The list box stands over the lower edge of "函数:", not under it: a point of that
+    // edge is the list box's, and the label's region leaves it out.
+    f.showAndActivate();
+    const HWND label2 = f.window->control("Label2");
+    RECT label{}, list{};
+    GetWindowRect(label2, &label);
+    GetWindowRect(f.list, &list);
+    REQUIRE(list.top < label.bottom);
+    CHECK(WindowFromPoint({list.left + 3, (list.top + label.bottom) / 2}) == f.list);
+    const HRGN shown = CreateRectRgn(0, 0, 0, 0);
+    REQUIRE(GetWindowRgn(label2, shown) != ERROR);
+    CHECK(!PtInRegion(shown, 3, (list.top + label.bottom) / 2 - label.top));
+    CHECK(PtInRegion(shown, 3, (list.top - label.top) / 2));
+    DeleteObject(shown);
+}
+
+TEST_CASE("each label comes just before the control it names, so that Windows names the control by it")
+{
+    WindowFixture f(fixture);
+    std::vector<std::string> order;
+    for (HWND w = GetWindow(f.window->handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        order.push_back(f.nameOf(w));
+    CHECK(order == std::vector<std::string>{"Label1", "txtFind", "Label2", "LstName", "Label3", "TxtFunction", "CmdAppend",
+                                            "cmdClear", "cmdCopy"});
+    // A control without text of its own is named from the label just before it; Wine's
+    // oleacc offers no accessible object for these classes, so the order is what is read.
+    for (const form::Labelled &l : form::LabelledControls) {
+        INFO(std::string(l.control));
+        const HWND control = f.window->control(l.control);
+        CHECK(WindowFixture::text(control).empty());
+        const HWND before = GetWindow(control, GW_HWNDPREV);
+        CHECK(before == f.window->control(l.label));
+        CHECK(_wcsicmp(className(before).c_str(), L"Static") == 0);
+        CHECK(WindowFixture::text(before) == wide(form::control(l.label).caption));
+        CHECK(form::spokenName(form::control(l.label).caption).back() != u':');
     }
 }
 

@@ -194,11 +194,17 @@ HWND frmQuorvel::control(std::string_view name) const
 void frmQuorvel::createControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    // In tab order, then the labels: each new child goes under the ones before it, so the
-    // list box is drawn over the lower edge of "函数:" above it.
-    std::array<const form::Control *, form::Controls.size()> order{};
-    std::transform(form::Controls.begin(), form::Controls.end(), order.begin(), [](const auto &c) { return &c; });
-    std::stable_partition(order.begin(), order.end(), [](const form::Control *c) { return c->kind != form::Kind::Label; });
+    // In tab order, each control just after the label that names it: Windows names a
+    // control that has no text of its own from the label before it, for a screen reader.
+    // Labels take no focus, so the tab order stays the table's.
+    std::vector<const form::Control *> order;
+    for (const form::Control &c : form::Controls) {
+        if (c.kind == form::Kind::Label)
+            continue;
+        if (const form::Control *label = form::labelOf(c.name))
+            order.push_back(label);
+        order.push_back(&c);
+    }
 
     for (const form::Control *c : order) {
         const wchar_t *windowClass = L"STATIC";
@@ -245,6 +251,7 @@ void frmQuorvel::createControls()
                                             nullptr);
         m_controls[indexOf(*c)] = window;
     }
+    clipLabels();
     txtFind = control("txtFind");
     LstName = control("LstName");
     TxtFunction = control("TxtFunction");
@@ -277,7 +284,41 @@ void frmQuorvel::layOut(int dpi)
         SetWindowPos(m_controls[indexOf(c)], nullptr, place.left, place.top, place.width, place.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    clipLabels();
     applyFont(dpi);
+}
+
+void frmQuorvel::clipLabels()
+{
+    // A label comes before its control, so it lies above it; where a control covers the
+    // label's lower edge, as the list box covers "函数:", the label's region leaves that
+    // part out and the control shows whole.
+    for (const form::Control &label : form::Controls) {
+        if (label.kind != form::Kind::Label)
+            continue;
+        const form::PixelRect l = form::pixelPlace(label, m_dpi);
+        const RECT labelRect{l.left, l.top, l.left + l.width, l.top + l.height};
+        HRGN region = CreateRectRgn(0, 0, l.width, l.height);
+        bool cut = false;
+        for (const form::Control &c : form::Controls) {
+            const form::PixelRect p = form::pixelPlace(c, m_dpi);
+            const RECT controlRect{p.left, p.top, p.left + p.width, p.top + p.height};
+            RECT covered{};
+            if (c.kind == form::Kind::Label || !IntersectRect(&covered, &labelRect, &controlRect))
+                continue;
+            const HRGN part = CreateRectRgn(covered.left - l.left, covered.top - l.top, covered.right - l.left,
+                                            covered.bottom - l.top);
+            CombineRgn(region, region, part, RGN_DIFF);
+            DeleteObject(part);
+            cut = true;
+        }
+        if (!cut) {
+            DeleteObject(region);
+            region = nullptr;
+        }
+        // The window owns the region from here on.
+        SetWindowRgn(m_controls[indexOf(label)], region, IsWindowVisible(m_window));
+    }
 }
 
 void frmQuorvel::applyFont(int dpi)
