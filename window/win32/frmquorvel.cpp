@@ -77,27 +77,70 @@ int dpiOf(HWND window)
     return systemDpi();
 }
 
-int CALLBACK noteFontFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+// Every character the window draws in its own font: the captions, and the Latin letters,
+// digits and signs of the declarations' names and the find box.
+const std::wstring &windowCharacters()
 {
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
+    static const std::wstring characters = [] {
+        std::wstring text = wstring(form::Caption);
+        for (const form::Control &c : form::Controls)
+            text += wstring(c.caption);
+        for (wchar_t c = L'!'; c <= L'~'; ++c)
+            text += c;
+        return text;
+    }();
+    return characters;
 }
 
-bool fontInstalled(const wchar_t *face)
+// True when the face has a glyph of its own for every character the window draws: a
+// face that lacks some draws them as boxes, whatever the system's language.
+bool coversWindow(const LOGFONTW &font)
 {
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
-    bool found = false;
+    const HFONT handle = CreateFontIndirectW(&font);
+    if (!handle)
+        return false;
     const HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+    const HGDIOBJ old = SelectObject(screen, handle);
+    const std::wstring &text = windowCharacters();
+    std::vector<WORD> glyphs(text.size());
+    bool covered = GetGlyphIndicesW(screen, text.c_str(), int(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS)
+        == DWORD(text.size());
+    // The face asked for, not one the system put in its place.
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    covered = covered && _wcsicmp(face, font.lfFaceName) == 0
+        && std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
+    SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
-    return found;
+    DeleteObject(handle);
+    return covered;
 }
 
-// The system's message font at the window's DPI, in the Chinese UI face where Windows
-// has it: on a Windows set up in another language the message font lacks the captions'
-// characters and would borrow them from a fallback face.
+int CALLBACK noteChineseFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM faces)
+{
+    // Vertical faces ("@SimSun") lie on their side.
+    if (font->lfFaceName[0] != L'@')
+        reinterpret_cast<std::vector<std::wstring> *>(faces)->push_back(font->lfFaceName);
+    return 1;
+}
+
+// The faces to try after the message font: Windows' Chinese UI faces, then every face the
+// system offers for the simplified Chinese character set (WenQuanYi under Wine).
+std::vector<std::wstring> chineseFaces()
+{
+    std::vector<std::wstring> faces{L"Microsoft YaHei UI", L"SimSun"};
+    LOGFONTW wanted{};
+    wanted.lfCharSet = GB2312_CHARSET;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, noteChineseFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    return faces;
+}
+
+// The system's message font at the window's DPI where it draws every character of the
+// window, else the first Chinese face that does, at the same size: a Windows or Wine set
+// up in another language has a message font without the captions' characters, and a
+// Chinese face may lack the Latin ones.
 HFONT createWindowFont(int dpi)
 {
     NONCLIENTMETRICSW metrics{};
@@ -111,9 +154,23 @@ HFONT createWindowFont(int dpi)
         metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi());
     }
     LOGFONTW font = metrics.lfMessageFont;
-    static const bool haveYaHeiUi = fontInstalled(L"Microsoft YaHei UI");
-    if (haveYaHeiUi)
-        wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
+    // The face depends on the fonts installed, not on the DPI: chosen once.
+    static const std::wstring face = [font, message = font]() mutable {
+        if (coversWindow(font))
+            return std::wstring(font.lfFaceName);
+        font.lfCharSet = DEFAULT_CHARSET;
+        for (const std::wstring &candidate : chineseFaces()) {
+            wcsncpy(font.lfFaceName, candidate.c_str(), LF_FACESIZE - 1);
+            if (coversWindow(font))
+                return candidate;
+        }
+        return std::wstring(message.lfFaceName);
+    }();
+    if (face != metrics.lfMessageFont.lfFaceName) {
+        font.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+        font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    }
     return CreateFontIndirectW(&font);
 }
 
