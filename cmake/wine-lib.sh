@@ -9,11 +9,16 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes its code page from the locale it is started in; code page 936 is the one
 # this program's users have. The host itself needs no such locale generated.
 : "${QUORVEL_WINE_LOCALE:=zh_CN.UTF-8}"
+# The locale the prefix is made in, which may differ from the one it is started in, as a
+# prefix a user made once and starts under another language.
+: "${QUORVEL_WINE_PREFIX_LOCALE:=zh_CN.UTF-8}"
 
 wine_template_dir() {
     local version
     version=$(WINEDEBUG=-all wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' '_')
-    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-3}"
+    local made_in=
+    [ "$QUORVEL_WINE_PREFIX_LOCALE" = zh_CN.UTF-8 ] || made_in="-$QUORVEL_WINE_PREFIX_LOCALE"
+    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-3${made_in}}"
 }
 
 # Makes the template prefix unless it is there; parallel callers wait for the first.
@@ -26,7 +31,8 @@ wine_make_template() {
         [ -f "$template/.quorvel-ready" ] && exit 0
         rm -rf "$template.new"
         mkdir -p "$template.new"
-        WINEPREFIX="$template.new" wine_run wineboot -i >/dev/null 2>&1 || exit 1
+        WINEPREFIX="$template.new" QUORVEL_WINE_LOCALE=$QUORVEL_WINE_PREFIX_LOCALE wine_run wineboot -i >/dev/null 2>&1 ||
+            exit 1
         # Wine draws the frames itself: with no window manager on the X server, a window
         # left to one waits two seconds for it on every hide and destroy.
         WINEPREFIX="$template.new" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \

@@ -20,9 +20,23 @@ using NativePath = std::wstring;
 using NativePath = std::string;
 #endif
 
-/// Why a file could not be opened: the system's own reason, or the kind of thing that
-/// stands at the path when it is not a regular file.
-enum class OpenProblem { None, System, Directory, Fifo, CharacterDevice, BlockDevice, Socket, NotRegular };
+/// Why a file could not be opened: one of the common reasons, which the window words
+/// in its own language; the system's own reason (System); or the kind of thing that
+/// stands at the path when it is not a regular file. Windows reports every reason as
+/// System, since its texts are in the user's language already.
+enum class OpenProblem {
+    None,
+    System,
+    NotFound,
+    NoPermission,
+    TooLarge,
+    Directory,
+    Fifo,
+    CharacterDevice,
+    BlockDevice,
+    Socket,
+    NotRegular
+};
 
 /// A file opened for reading from its start.
 class InputFile

@@ -128,6 +128,24 @@ private:
     int m_error = 0;
 };
 
+// The common reasons by name, so that the window says them in its own language; the
+// system's text, which follows the user's locale, for the rest.
+void noteFailure(OpenResult &result, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: result.problem = OpenProblem::NotFound; break;
+    case EACCES:
+    case EPERM: result.problem = OpenProblem::NoPermission; break;
+    case EFBIG:
+    case EOVERFLOW: result.problem = OpenProblem::TooLarge; break;
+    default:
+        result.problem = OpenProblem::System;
+        result.reason = systemText(error);
+        break;
+    }
+}
+
 // What stands at a path that is not a regular file.
 OpenProblem kindOf(mode_t mode)
 {
@@ -154,14 +172,12 @@ platform::OpenResult platform::open(const NativePath &path)
         if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
             result.problem = kindOf(status.st_mode);
         } else {
-            result.problem = OpenProblem::System;
-            result.reason = systemText(error);
+            noteFailure(result, error);
         }
         return result;
     }
     if (::fstat(fd, &status) != 0) {
-        result.problem = OpenProblem::System;
-        result.reason = systemText(errno);
+        noteFailure(result, errno);
         ::close(fd);
         return result;
     }

@@ -24,7 +24,8 @@ void Behaviour::apiLoad(const platform::NativePath &filename)
 {
     catalogue::DeclarationLines file = readCatalogue(filename);
     m_names = fillTable(apiDecl, std::move(file.lines));
-    const std::u16string warning = loadWarning(platform::displayPath(filename), file);
+    const std::u16string warning =
+        loadWarning(platform::displayPath(filename), file, platform::displayPath(platform::executableDirectory()));
     if (!warning.empty()) {
         if (!m_loadProblems.empty())
             m_loadProblems += u'\n';

@@ -20,6 +20,9 @@ std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_v
 {
     using catalogue::OpenProblem;
     switch (problem) {
+    case OpenProblem::NotFound: return u"找不到这个文件";
+    case OpenProblem::NoPermission: return u"没有读取这个文件的权限";
+    case OpenProblem::TooLarge: return u"文件太大，无法打开";
     case OpenProblem::Directory: return u"这是一个文件夹，不是文件";
     case OpenProblem::Fifo: return u"这是命名管道，不是普通文件";
     case OpenProblem::CharacterDevice: return u"这是字符设备，不是普通文件";
@@ -33,6 +36,26 @@ std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_v
 }
 
 } // namespace
+
+std::u16string spokenName(std::u16string_view caption)
+{
+    std::u16string name;
+    for (const char16_t c : caption) {
+        if (c != u'&')
+            name += c;
+    }
+    if (!name.empty() && name.back() == u':')
+        name.pop_back();
+    return name;
+}
+
+std::u16string placeHint(std::u16string_view programFolder)
+{
+    const std::u16string folder = programFolder.empty()
+        ? std::u16string(u"程序所在的文件夹")
+        : u"程序所在的文件夹 “" + std::u16string(programFolder) + u"” ";
+    return u"请把 " + std::u16string(CatalogueFileName) + u" 放在" + folder + u"中，然后重新启动程序。";
+}
 
 catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 {
@@ -59,7 +82,8 @@ std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, s
     return names;
 }
 
-std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file)
+std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
+                           std::u16string_view programFolder)
 {
     using Stop = catalogue::DeclarationLines::Stop;
     const std::u16string quoted = u"“" + std::u16string(path) + u"”";
@@ -68,7 +92,7 @@ std::u16string loadWarning(std::u16string_view path, const catalogue::Declaratio
         return {};
     case Stop::Failed:
         return u"无法读取声明文件 " + quoted + u"：" + std::u16string(problemText(file.problem, file.reason))
-            + u"。函数列表为空。";
+            + u"。函数列表为空。\n" + placeHint(programFolder);
     case Stop::LineLimit: {
         const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
         return u"声明文件 " + quoted + u" 超过 " + slots + u" 行，只载入了前 " + slots + u" 行。";

@@ -46,7 +46,7 @@ struct Control
 };
 
 /// Every control, in tab order. Labels never take the focus; the list box stands over
-/// the lower edge of "函数:", so a front end creates the labels beneath the other controls.
+/// the lower edge of "函数:", and a front end shows the list box whole.
 constexpr std::array<Control, 9> Controls{{
     {"txtFind", Kind::SingleLineText, u"", 120, 480, 6015, 270, 0, Command::None},
     {"LstName", Kind::ListBox, u"", 120, 1080, 6015, 1320, 1, Command::None},
@@ -80,6 +80,33 @@ constexpr const Control &control(std::string_view name)
     }
     return Controls[0]; // unreachable for the names above
 }
+
+/// Which label names which control: each names the one under it, for a screen reader as
+/// for the eye.
+struct Labelled
+{
+    const char *label;
+    const char *control;
+};
+constexpr std::array<Labelled, 3> LabelledControls{{
+    {"Label1", "txtFind"},
+    {"Label2", "LstName"},
+    {"Label3", "TxtFunction"},
+}};
+
+/// The label that names the control called name, or nullptr when none does.
+constexpr const Control *labelOf(std::string_view name)
+{
+    for (const Labelled &l : LabelledControls) {
+        if (name == l.control)
+            return &control(l.label);
+    }
+    return nullptr;
+}
+
+/// A caption as a screen reader says it: without the access key's "&", and without the
+/// colon that ends a label.
+std::u16string spokenName(std::u16string_view caption);
 
 /// The line break of the pad and of the clipboard text.
 constexpr std::u16string_view PadLineBreak = u"\r\n";
@@ -115,7 +142,17 @@ catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines);
 
 /// The warning for a file that was not read whole, or the empty text when it was.
-/// path is the file as the user would type it.
-std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file);
+/// path is the file as the user would type it; a file that could not be read is
+/// followed by placeHint(programFolder).
+std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
+                           std::u16string_view programFolder);
+
+/// What to do when the catalogue cannot be read: where 32bitapi.txt must stand, in
+/// programFolder as the user reads it, or in words when the system did not say.
+std::u16string placeHint(std::u16string_view programFolder);
+
+/// The caption of the warning's one button, in the window's language whatever the
+/// system's is.
+constexpr std::u16string_view WarningButton = u"确定";
 
 } // namespace form

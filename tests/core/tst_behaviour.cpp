@@ -5,6 +5,7 @@
 #include "windowcases.h"
 
 #include <window/behaviour.h>
+#include <window/form.h>
 
 namespace {
 
@@ -62,6 +63,8 @@ TEST_CASE("a problem with the catalogue waits for the window's first show")
         CHECK(int(behaviour.names().size()) == c.entries);
         CHECK(behaviour.loadProblems().find(c.mentions) != std::u16string::npos);
         CHECK(behaviour.loadProblems().find(platform::displayPath(path)) != std::u16string::npos);
+        const std::u16string hint = form::placeHint(platform::displayPath(platform::executableDirectory()));
+        CHECK((behaviour.loadProblems().find(hint) != std::u16string::npos) == c.saysWhereItGoes);
         CHECK(behaviour.windowShown());
         CHECK(!behaviour.windowShown()); // once only
     }

@@ -271,10 +271,16 @@ TEST_CASE("paths that hold no readable file")
         fs::path path;
         OpenProblem problem;
     };
+#ifndef _WIN32
+    // The common reasons by name, for the window to word; Windows words every reason itself.
+    const OpenProblem missing = OpenProblem::NotFound;
+#else
+    const OpenProblem missing = OpenProblem::System;
+#endif
     std::vector<Row> rows = {
-        {"missing", folder.path() / "missing.txt", OpenProblem::System},
+        {"missing", folder.path() / "missing.txt", missing},
         {"a directory", folder.path(), OpenProblem::Directory},
-        {"under a plain file", folder.write("plain", "a") / "32bitapi.txt", OpenProblem::System},
+        {"under a plain file", folder.write("plain", "a") / "32bitapi.txt", missing},
     };
 #ifndef _WIN32
     const fs::path loop = folder.path() / "loop";
@@ -296,7 +302,7 @@ TEST_CASE("paths that hold no readable file")
     const fs::path locked = folder.write("locked", "a");
     fs::permissions(locked, fs::perms::none);
     if (::access(locked.c_str(), R_OK) != 0)
-        rows.push_back({"no read permission", locked, OpenProblem::System});
+        rows.push_back({"no read permission", locked, OpenProblem::NoPermission});
 #else
     // The device names Windows keeps in every folder, and a named pipe that a server
     // holds open: none is a file on a disk, so none is read.

@@ -61,6 +61,8 @@ TEST_CASE("the warnings for a file that was not read whole")
         file.reason = std::move(reason);
         return file;
     };
+    // What to do, after every file that could not be read.
+    const std::u16string hint = u"\n请把 32bitapi.txt 放在程序所在的文件夹 “/opt/q” 中，然后重新启动程序。";
     struct Row
     {
         const char *what;
@@ -77,23 +79,29 @@ TEST_CASE("the warnings for a file that was not read whole")
         {"over the byte limit, no whole line", lines(Stop::ByteLimit, 0),
          u"声明文件 “/opt/q/32bitapi.txt” 大于 16 MiB，只载入了其中完整的前 0 行。"},
         {"the system's reason", lines(Stop::Failed, 0, OpenProblem::System, u"No such file or directory"),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：No such file or directory。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：No such file or directory。函数列表为空。" + hint},
+        {"not found", lines(Stop::Failed, 0, OpenProblem::NotFound),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：找不到这个文件。函数列表为空。" + hint},
+        {"no permission", lines(Stop::Failed, 0, OpenProblem::NoPermission),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：没有读取这个文件的权限。函数列表为空。" + hint},
+        {"too large to open", lines(Stop::Failed, 0, OpenProblem::TooLarge),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：文件太大，无法打开。函数列表为空。" + hint},
         {"a folder", lines(Stop::Failed, 0, OpenProblem::Directory),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是一个文件夹，不是文件。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是一个文件夹，不是文件。函数列表为空。" + hint},
         {"a FIFO", lines(Stop::Failed, 0, OpenProblem::Fifo),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是命名管道，不是普通文件。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是命名管道，不是普通文件。函数列表为空。" + hint},
         {"a character device", lines(Stop::Failed, 0, OpenProblem::CharacterDevice),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是字符设备，不是普通文件。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是字符设备，不是普通文件。函数列表为空。" + hint},
         {"a block device", lines(Stop::Failed, 0, OpenProblem::BlockDevice),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是块设备，不是普通文件。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是块设备，不是普通文件。函数列表为空。" + hint},
         {"a socket", lines(Stop::Failed, 0, OpenProblem::Socket),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是套接字，不是普通文件。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是套接字，不是普通文件。函数列表为空。" + hint},
         {"something else", lines(Stop::Failed, 0, OpenProblem::NotRegular),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这不是普通文件。函数列表为空。"},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这不是普通文件。函数列表为空。" + hint},
     };
     for (const Row &row : rows) {
         INFO(std::string(row.what));
-        CHECK(form::loadWarning(u"/opt/q/32bitapi.txt", row.file) == row.warning);
+        CHECK(form::loadWarning(u"/opt/q/32bitapi.txt", row.file, u"/opt/q") == row.warning);
     }
 }
 
@@ -103,7 +111,9 @@ TEST_CASE("a program that does not know its own folder reads nothing and says wh
     const catalogue::DeclarationLines file = form::readCatalogue({});
     CHECK(file.stop == catalogue::DeclarationLines::Stop::Failed);
     CHECK(file.lines.empty());
-    CHECK(form::loadWarning(u"", file) == u"无法读取声明文件 “”：系统没有告知程序所在的文件夹。函数列表为空。");
+    CHECK(form::loadWarning(u"", file, u"")
+          == u"无法读取声明文件 “”：系统没有告知程序所在的文件夹。函数列表为空。\n"
+             u"请把 32bitapi.txt 放在程序所在的文件夹中，然后重新启动程序。");
 }
 
 TEST_CASE("how much of a name the list draws")
@@ -130,4 +140,24 @@ TEST_CASE("how much of a name the list draws")
         INFO(std::string(row.what));
         CHECK(form::shownNameLength(row.name) == row.shown);
     }
+}
+
+TEST_CASE("each label names the one control under it, in the words a screen reader says")
+{
+    std::set<std::string> labels;
+    for (const form::Labelled &l : form::LabelledControls) {
+        INFO(std::string(l.control));
+        const form::Control &label = form::control(l.label);
+        const form::Control &control = form::control(l.control);
+        CHECK(label.kind == form::Kind::Label);
+        CHECK(labels.insert(l.label).second);
+        CHECK(form::labelOf(l.control) == &label);
+        CHECK(label.left == control.left);
+        CHECK(label.top < control.top);
+    }
+    CHECK(labels.size() == 3); // every label names a control
+    CHECK(form::labelOf("CmdAppend") == nullptr);
+    CHECK(form::spokenName(u"函数:") == u"函数");
+    CHECK(form::spokenName(u"添加(&A)") == u"添加(A)");
+    CHECK(form::spokenName(u"a:b") == u"a:b");
 }

@@ -23,6 +23,7 @@ private slots:
     void changesOnlyTheSelection();
     void emptyList();
     void scrollsTheMatchIntoView();
+    void aMatchOutOfViewBecomesTheTopRow();
 };
 
 void tst_FindBox::typing_data()
@@ -126,6 +127,23 @@ void tst_FindBox::scrollsTheMatchIntoView()
     f.find->clear();
     QCOMPARE(f.selectedRow(), 0);
     QTRY_COMPARE(f.list->verticalScrollBar()->value(), 0);
+}
+
+void tst_FindBox::aMatchOutOfViewBecomesTheTopRow()
+{
+    WindowFixture f(qbytes(cases::scrollCatalogue));
+    QVERIFY(f.showAndActivate());
+    const QRect shown = f.list->viewport()->rect();
+    for (const cases::ScrollCase &c : cases::scrollCases) {
+        const QByteArray what = c.what;
+        f.find->setText(qs(c.findText));
+        QVERIFY2(f.selectedRow() == c.selected, what);
+        QVERIFY2(shown.contains(f.rowRect(c.selected)), what);
+        if (c.top == cases::AsFarAsItGoes)
+            QVERIFY2(shown.contains(f.rowRect(f.count() - 1)), what);
+        else
+            QVERIFY2(f.rowRect(c.top).top() == 0, what);
+    }
 }
 
 QTEST_MAIN(tst_FindBox)

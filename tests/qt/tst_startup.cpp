@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include <window/form.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -232,9 +235,10 @@ void tst_Startup::loadProblem_data()
     QTest::addColumn<bool>("readable");
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("mentions");
+    QTest::addColumn<bool>("saysWhereItGoes");
 
     for (const cases::LoadProblemCase &c : cases::loadProblemCases)
-        QTest::newRow(c.what) << qbytes(c.catalogue) << c.readable << c.entries << qs(c.mentions);
+        QTest::newRow(c.what) << qbytes(c.catalogue) << c.readable << c.entries << qs(c.mentions) << c.saysWhereItGoes;
 }
 
 void tst_Startup::loadProblem()
@@ -243,6 +247,7 @@ void tst_Startup::loadProblem()
     QFETCH(bool, readable);
     QFETCH(int, entries);
     QFETCH(QString, mentions);
+    QFETCH(bool, saysWhereItGoes);
 
     const QString path = m_dir.filePath(readable ? QStringLiteral("big.txt") : QStringLiteral("absent.txt"));
     if (readable)
@@ -259,6 +264,15 @@ void tst_Startup::loadProblem()
     QVERIFY(box->text().contains(mentions));
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(box->icon(), QMessageBox::Warning);
+    // One language: once the paths and the file's name are taken out, no Latin letter is
+    // left, and the one button is Chinese too.
+    const QString programFolder = qs(platform::displayPath(platform::executableDirectory()));
+    QCOMPARE(box->text().contains(qs(form::placeHint(programFolder.toStdU16String()))), saysWhereItGoes);
+    QString words = box->text();
+    words.remove(QDir::toNativeSeparators(path)).remove(programFolder).remove(QStringLiteral("32bitapi.txt"));
+    QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(words));
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->buttons().first()->text(), QStringLiteral("确定"));
     QCOMPARE(m_window->findChild<QListView *>(QStringLiteral("LstName"))->model()->rowCount(), entries);
     QVERIFY(m_window->isVisible());
 }

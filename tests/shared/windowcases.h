@@ -123,6 +123,7 @@ struct LoadProblemCase
     std::string catalogue;
     int entries;
     std::u16string mentions;
+    bool saysWhereItGoes = false; // followed by form::placeHint for the program's folder
 };
 
 inline std::string numberedLines(int count)
@@ -134,8 +135,32 @@ inline std::string numberedLines(int count)
 }
 
 inline const std::vector<LoadProblemCase> loadProblemCases = {
-    {"missing file", false, "", 0, u"无法读取"},
+    {"missing file", false, "", 0, u"无法读取", true},
     {"1501 lines", true, numberedLines(1501), 1500, u"只载入了前 1500 行"},
+};
+
+// ---- The list's scroll position ----
+
+/// Names F1 to F1500: "f<n>" selects row n - 1, the first name that begins with it.
+inline const std::string scrollCatalogue = numberedLines(1500);
+
+/// Set in turn as the find text of one window. A match out of view becomes the list's
+/// top row; one in view leaves the list as it is.
+struct ScrollCase
+{
+    const char *what;
+    std::u16string findText;
+    int selected;
+    int top; // AsFarAsItGoes: the list's last page, the match in view
+};
+inline constexpr int AsFarAsItGoes = -1;
+
+inline const std::vector<ScrollCase> scrollCases = {
+    {"below the rows shown: the match becomes the top row", u"f700", 699, 699},
+    {"above the rows shown: the match becomes the top row", u"f70", 69, 69},
+    {"among the rows shown: the list stays", u"f71", 70, 69},
+    {"near the end: as far down as the list goes", u"f1499", 1498, AsFarAsItGoes},
+    {"empty: the first row at the top", u"", 0, 0},
 };
 
 // ---- The keyboard ----

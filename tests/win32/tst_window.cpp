@@ -6,8 +6,12 @@
 
 #include <catalogue/declarationtable.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -137,12 +141,41 @@ TEST_CASE("every control: kind, caption and place in twips at the window's DPI")
         CHECK(add.right - add.left == 81);
         CHECK(add.bottom - add.top == 25);
     }
-    // The list box stands over the lower edge of "函数:", not under it.
-    for (HWND w = GetWindow(f.window->handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w == f.window->control("Label2"))
-            FAIL("Label2 lies above the list box");
-        if (w == f.list)
-            break;
+    // The list box stands over the lower edge of "函数:", not under it: a point of that
+    // edge is the list box's, and the label's region leaves it out.
+    f.showAndActivate();
+    const HWND label2 = f.window->control("Label2");
+    RECT label{}, list{};
+    GetWindowRect(label2, &label);
+    GetWindowRect(f.list, &list);
+    REQUIRE(list.top < label.bottom);
+    CHECK(WindowFromPoint({list.left + 3, (list.top + label.bottom) / 2}) == f.list);
+    const HRGN shown = CreateRectRgn(0, 0, 0, 0);
+    REQUIRE(GetWindowRgn(label2, shown) != ERROR);
+    CHECK(!PtInRegion(shown, 3, (list.top + label.bottom) / 2 - label.top));
+    CHECK(PtInRegion(shown, 3, (list.top - label.top) / 2));
+    DeleteObject(shown);
+}
+
+TEST_CASE("each label comes just before the control it names, so that Windows names the control by it")
+{
+    WindowFixture f(fixture);
+    std::vector<std::string> order;
+    for (HWND w = GetWindow(f.window->handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        order.push_back(f.nameOf(w));
+    CHECK(order == std::vector<std::string>{"Label1", "txtFind", "Label2", "LstName", "Label3", "TxtFunction", "CmdAppend",
+                                            "cmdClear", "cmdCopy"});
+    // A control without text of its own is named from the label just before it; Wine's
+    // oleacc offers no accessible object for these classes, so the order is what is read.
+    for (const form::Labelled &l : form::LabelledControls) {
+        INFO(std::string(l.control));
+        const HWND control = f.window->control(l.control);
+        CHECK(WindowFixture::text(control).empty());
+        const HWND before = GetWindow(control, GW_HWNDPREV);
+        CHECK(before == f.window->control(l.label));
+        CHECK(_wcsicmp(className(before).c_str(), L"Static") == 0);
+        CHECK(WindowFixture::text(before) == wide(form::control(l.label).caption));
+        CHECK(form::spokenName(form::control(l.label).caption).back() != u':');
     }
 }
 
@@ -454,6 +487,220 @@ TEST_CASE("the find box takes a paste of any length, and the match scrolls into 
     CHECK(f.selectedRow() == 1498);
 }
 
+TEST_CASE("a match out of view becomes the list's top row; one in view leaves the list as it is")
+{
+    WindowFixture f(cases::scrollCatalogue);
+    f.showAndActivate();
+    RECT client{};
+    GetClientRect(f.list, &client);
+    const int wholeRows = client.bottom / int(SendMessageW(f.list, LB_GETITEMHEIGHT, 0, 0));
+    REQUIRE(wholeRows >= 2);
+    for (const cases::ScrollCase &c : cases::scrollCases) {
+        INFO(c.what);
+        SetWindowTextW(f.find, wide(c.findText).c_str());
+        pump(f.window.get());
+        CHECK(f.selectedRow() == c.selected);
+        const int top = int(SendMessageW(f.list, LB_GETTOPINDEX, 0, 0));
+        if (c.top == cases::AsFarAsItGoes)
+            CHECK(top == f.count() - wholeRows);
+        else
+            CHECK(top == c.top);
+    }
+}
+
+namespace {
+
+// The client area as drawn on the screen, one 0x00RRGGBB value a pixel, rows from the top.
+struct Screenshot
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+Screenshot screenshot(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    Screenshot shot{client.right, client.bottom, std::vector<std::uint32_t>(std::size_t(client.right * client.bottom))};
+    const HDC screen = GetDC(window);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(shot.pixels.data(), bits, shot.pixels.size() * 4);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return shot;
+}
+
+// The screenshot as a PNG file, stored without compression: small enough, and no library.
+void writePng(const Screenshot &shot, const std::wstring &path)
+{
+    std::uint32_t table[256];
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    std::string file = "\x89PNG\r\n\x1a\n";
+    const auto be32 = [](std::string &out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((v >> shift) & 0xFF);
+    };
+    const auto chunk = [&](const char *type, const std::string &data) {
+        be32(file, std::uint32_t(data.size()));
+        const std::string body = type + data;
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : body)
+            crc = table[(crc ^ std::uint8_t(c)) & 0xFF] ^ (crc >> 8);
+        file += body;
+        be32(file, crc ^ 0xFFFFFFFFu);
+    };
+    std::string header;
+    be32(header, std::uint32_t(shot.width));
+    be32(header, std::uint32_t(shot.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    chunk("IHDR", header);
+    std::string raw;
+    for (int y = 0; y < shot.height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t p = shot.at(x, y);
+            raw += char((p >> 16) & 0xFF);
+            raw += char((p >> 8) & 0xFF);
+            raw += char(p & 0xFF);
+        }
+    }
+    std::string deflated = "\x78\x01";
+    std::uint32_t a = 1, b = 0;
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t size = std::min<std::size_t>(65535, raw.size() - at);
+        deflated += char(at + size >= raw.size() ? 1 : 0);
+        deflated += char(size & 0xFF);
+        deflated += char(size >> 8);
+        deflated += char(~size & 0xFF);
+        deflated += char((~size >> 8) & 0xFF);
+        deflated.append(raw, at, size);
+    }
+    for (const char c : raw) {
+        a = (a + std::uint8_t(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    be32(deflated, (b << 16) | a);
+    chunk("IDAT", deflated);
+    chunk("IEND", "");
+    const HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(out != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, file.data(), DWORD(file.size()), &written, nullptr);
+    CloseHandle(out);
+    CHECK(written == file.size());
+}
+
+// The glyphs of text as drawn from (left, top) in the control's font, cut out of the
+// screenshot: one cell a character, its ink as a pattern of pixels unlike the background.
+// Missing glyphs are drawn as one and the same box, so fewer distinct cells than distinct
+// characters, or a cell without ink, means boxes.
+struct GlyphCount
+{
+    std::size_t characters = 0, shapes = 0, blank = 0;
+};
+
+GlyphCount countGlyphs(const Screenshot &shot, std::uint32_t background, const std::wstring &text,
+                       const std::vector<int> &lefts, int top, int height)
+{
+    std::map<wchar_t, int> seen;
+    std::set<std::vector<bool>> shapes;
+    GlyphCount count;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L' ' || seen.count(text[i]))
+            continue;
+        seen[text[i]] = 1;
+        std::vector<bool> ink;
+        bool any = false;
+        for (int x = lefts[i]; x < lefts[i + 1]; ++x) {
+            for (int y = top; y < top + height && y < shot.height; ++y) {
+                ink.push_back(shot.at(x, y) != background);
+                any = any || ink.back();
+            }
+        }
+        count.blank += any ? 0 : 1;
+        shapes.insert(ink);
+    }
+    count.characters = seen.size();
+    count.shapes = shapes.size();
+    return count;
+}
+
+} // namespace
+
+TEST_CASE("the captions and Latin text are drawn in glyphs, not boxes, whatever the locale")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    const std::wstring latin = L"GetWindowTextW(hWnd)";
+    SetWindowTextW(f.find, latin.c_str());
+    f.focus(f.add); // no caret over the find box's first letter
+    RedrawWindow(f.window->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump(f.window.get());
+    const Screenshot shot = screenshot(f.window->handle());
+    if (const char *path = std::getenv("QUORVEL_SCREENSHOT"))
+        writePng(shot, L"Z:" + fromUtf8(path));
+
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(f.find, WM_GETFONT, 0, 0));
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    MESSAGE("the window's font: " << toUtf8(face));
+    // Each label draws its caption from its top left corner.
+    for (const form::Labelled &l : form::LabelledControls) {
+        const std::wstring caption = wide(form::control(l.label).caption);
+        INFO(toUtf8(caption));
+        std::vector<int> ends(caption.size());
+        SIZE size{};
+        GetTextExtentExPointW(screen, caption.c_str(), int(caption.size()), 0, nullptr, ends.data(), &size);
+        const RECT place = placeInClient(f.window->control(l.label));
+        std::vector<int> lefts{place.left};
+        for (const int end : ends)
+            lefts.push_back(place.left + end);
+        // The label's far end holds no text: its colour is the background.
+        const GlyphCount count =
+            countGlyphs(shot, shot.at(place.right - 1, place.top), caption, lefts, place.top, std::min<int>(size.cy, 15));
+        CHECK(count.blank == 0);
+        CHECK(count.shapes >= count.characters);
+    }
+    // The find box draws each character where it says.
+    {
+        INFO(toUtf8(latin));
+        POINT origin{0, 0};
+        MapWindowPoints(f.find, f.window->handle(), &origin, 1);
+        std::vector<int> lefts;
+        for (std::size_t i = 0; i <= latin.size(); ++i) {
+            const LRESULT at = SendMessageW(f.find, EM_POSFROMCHAR, WPARAM(std::min(i, latin.size() - 1)), 0);
+            lefts.push_back(origin.x + short(LOWORD(at)));
+        }
+        SIZE size{};
+        GetTextExtentPoint32W(screen, latin.c_str(), int(latin.size()), &size);
+        lefts.back() = lefts.front() + size.cx;
+        const LRESULT first = SendMessageW(f.find, EM_POSFROMCHAR, 0, 0);
+        const GlyphCount count =
+            countGlyphs(shot, shot.at(origin.x, origin.y), latin, lefts, origin.y + short(HIWORD(first)), size.cy);
+        CHECK(count.blank == 0);
+        CHECK(count.shapes >= count.characters);
+    }
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_CASE("enlarging the window leaves the controls where they are")
 {
     WindowFixture f(fixture);
@@ -526,6 +773,8 @@ TEST_CASE("a problem with the catalogue is shown in a message box once the windo
         CHECK(watch.caption == L"Quorvel For PowerBuilder");
         CHECK(watch.text.find(wide(row.mentions)) != std::wstring::npos);
         CHECK(watch.text.find(path) != std::wstring::npos);
+        const std::u16string hint = form::placeHint(platform::displayPath(platform::executableDirectory()));
+        CHECK((watch.text.find(wide(hint)) != std::wstring::npos) == row.saysWhereItGoes);
         CHECK(f.count() == row.entries);
         pump(f.window.get());
         CHECK(IsWindowVisible(f.window->handle()));

@@ -4,6 +4,8 @@
 
 #include <window/form.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -29,6 +31,15 @@
 #include "../icons/quorvel-32.xpm"
 
 namespace {
+
+// Qt gives a top-level QWidget the role of a client area, which a screen reader takes
+// for a filler inside some other window: the program's window says it is a window.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmQuorvel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
 
 QString qstring(std::u16string_view text)
 {
@@ -62,6 +73,8 @@ frmQuorvel::frmQuorvel(const QString &filename, QWidget *parent)
 frmQuorvel::frmQuorvel(const platform::NativePath &filename, QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessibleWindow = (QAccessible::installFactory(windowAccessible), true);
+    (void)accessibleWindow;
     setObjectName(QStringLiteral("frmQuorvel"));
     setWindowTitle(qstring(form::Caption));
     QIcon icon;
@@ -160,6 +173,12 @@ void frmQuorvel::createControls()
         widget->setGeometry(place(*c));
         created[c->name] = widget;
     }
+    // A screen reader says each text box and the list by the label over it; the buttons
+    // by their captions, which Qt says without the "&".
+    for (const form::Labelled &l : form::LabelledControls) {
+        static_cast<QLabel *>(created[l.label])->setBuddy(created[l.control]);
+        created[l.control]->setAccessibleName(qstring(form::spokenName(form::control(l.label).caption)));
+    }
     Label1 = static_cast<QLabel *>(created["Label1"]);
     Label2 = static_cast<QLabel *>(created["Label2"]);
     Label3 = static_cast<QLabel *>(created["Label3"]);
@@ -205,6 +224,8 @@ void frmQuorvel::showLoadProblems()
     auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), qstring(m_behaviour.loadProblems()),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("loadProblem"));
+    // The window's language, not the system's: Qt would caption the button in English.
+    box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -215,8 +236,11 @@ void frmQuorvel::txtFind_Change()
     if (row < 0)
         return;
     const QModelIndex entry = LstNameEntries->index(row);
+    // A match out of view becomes the top row, so that the names after it, most often the
+    // variants the user chooses between, are in view too; one in view stays where it is.
+    const bool shown = LstName->viewport()->rect().contains(LstName->visualRect(entry));
     LstName->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
-    LstName->scrollTo(entry);
+    LstName->scrollTo(entry, shown ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtTop);
 }
 
 int frmQuorvel::selectedPosition() const

@@ -77,27 +77,70 @@ int dpiOf(HWND window)
     return systemDpi();
 }
 
-int CALLBACK noteFontFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+// Every character the window draws in its own font: the captions, and the Latin letters,
+// digits and signs of the declarations' names and the find box.
+const std::wstring &windowCharacters()
 {
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
+    static const std::wstring characters = [] {
+        std::wstring text = wstring(form::Caption);
+        for (const form::Control &c : form::Controls)
+            text += wstring(c.caption);
+        for (wchar_t c = L'!'; c <= L'~'; ++c)
+            text += c;
+        return text;
+    }();
+    return characters;
 }
 
-bool fontInstalled(const wchar_t *face)
+// True when the face has a glyph of its own for every character the window draws: a
+// face that lacks some draws them as boxes, whatever the system's language.
+bool coversWindow(const LOGFONTW &font)
 {
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
-    bool found = false;
+    const HFONT handle = CreateFontIndirectW(&font);
+    if (!handle)
+        return false;
     const HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+    const HGDIOBJ old = SelectObject(screen, handle);
+    const std::wstring &text = windowCharacters();
+    std::vector<WORD> glyphs(text.size());
+    bool covered = GetGlyphIndicesW(screen, text.c_str(), int(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS)
+        == DWORD(text.size());
+    // The face asked for, not one the system put in its place.
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    covered = covered && _wcsicmp(face, font.lfFaceName) == 0
+        && std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
+    SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
-    return found;
+    DeleteObject(handle);
+    return covered;
 }
 
-// The system's message font at the window's DPI, in the Chinese UI face where Windows
-// has it: on a Windows set up in another language the message font lacks the captions'
-// characters and would borrow them from a fallback face.
+int CALLBACK noteChineseFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM faces)
+{
+    // Vertical faces ("@SimSun") lie on their side.
+    if (font->lfFaceName[0] != L'@')
+        reinterpret_cast<std::vector<std::wstring> *>(faces)->push_back(font->lfFaceName);
+    return 1;
+}
+
+// The faces to try after the message font: Windows' Chinese UI faces, then every face the
+// system offers for the simplified Chinese character set (WenQuanYi under Wine).
+std::vector<std::wstring> chineseFaces()
+{
+    std::vector<std::wstring> faces{L"Microsoft YaHei UI", L"SimSun"};
+    LOGFONTW wanted{};
+    wanted.lfCharSet = GB2312_CHARSET;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, noteChineseFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    return faces;
+}
+
+// The system's message font at the window's DPI where it draws every character of the
+// window, else the first Chinese face that does, at the same size: a Windows or Wine set
+// up in another language has a message font without the captions' characters, and a
+// Chinese face may lack the Latin ones.
 HFONT createWindowFont(int dpi)
 {
     NONCLIENTMETRICSW metrics{};
@@ -111,9 +154,23 @@ HFONT createWindowFont(int dpi)
         metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi());
     }
     LOGFONTW font = metrics.lfMessageFont;
-    static const bool haveYaHeiUi = fontInstalled(L"Microsoft YaHei UI");
-    if (haveYaHeiUi)
-        wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
+    // The face depends on the fonts installed, not on the DPI: chosen once.
+    static const std::wstring face = [font, message = font]() mutable {
+        if (coversWindow(font))
+            return std::wstring(font.lfFaceName);
+        font.lfCharSet = DEFAULT_CHARSET;
+        for (const std::wstring &candidate : chineseFaces()) {
+            wcsncpy(font.lfFaceName, candidate.c_str(), LF_FACESIZE - 1);
+            if (coversWindow(font))
+                return candidate;
+        }
+        return std::wstring(message.lfFaceName);
+    }();
+    if (face != metrics.lfMessageFont.lfFaceName) {
+        font.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+        font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    }
     return CreateFontIndirectW(&font);
 }
 
@@ -194,11 +251,17 @@ HWND frmQuorvel::control(std::string_view name) const
 void frmQuorvel::createControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    // In tab order, then the labels: each new child goes under the ones before it, so the
-    // list box is drawn over the lower edge of "函数:" above it.
-    std::array<const form::Control *, form::Controls.size()> order{};
-    std::transform(form::Controls.begin(), form::Controls.end(), order.begin(), [](const auto &c) { return &c; });
-    std::stable_partition(order.begin(), order.end(), [](const form::Control *c) { return c->kind != form::Kind::Label; });
+    // In tab order, each control just after the label that names it: Windows names a
+    // control that has no text of its own from the label before it, for a screen reader.
+    // Labels take no focus, so the tab order stays the table's.
+    std::vector<const form::Control *> order;
+    for (const form::Control &c : form::Controls) {
+        if (c.kind == form::Kind::Label)
+            continue;
+        if (const form::Control *label = form::labelOf(c.name))
+            order.push_back(label);
+        order.push_back(&c);
+    }
 
     for (const form::Control *c : order) {
         const wchar_t *windowClass = L"STATIC";
@@ -245,6 +308,7 @@ void frmQuorvel::createControls()
                                             nullptr);
         m_controls[indexOf(*c)] = window;
     }
+    clipLabels();
     txtFind = control("txtFind");
     LstName = control("LstName");
     TxtFunction = control("TxtFunction");
@@ -277,7 +341,41 @@ void frmQuorvel::layOut(int dpi)
         SetWindowPos(m_controls[indexOf(c)], nullptr, place.left, place.top, place.width, place.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    clipLabels();
     applyFont(dpi);
+}
+
+void frmQuorvel::clipLabels()
+{
+    // A label comes before its control, so it lies above it; where a control covers the
+    // label's lower edge, as the list box covers "函数:", the label's region leaves that
+    // part out and the control shows whole.
+    for (const form::Control &label : form::Controls) {
+        if (label.kind != form::Kind::Label)
+            continue;
+        const form::PixelRect l = form::pixelPlace(label, m_dpi);
+        const RECT labelRect{l.left, l.top, l.left + l.width, l.top + l.height};
+        HRGN region = CreateRectRgn(0, 0, l.width, l.height);
+        bool cut = false;
+        for (const form::Control &c : form::Controls) {
+            const form::PixelRect p = form::pixelPlace(c, m_dpi);
+            const RECT controlRect{p.left, p.top, p.left + p.width, p.top + p.height};
+            RECT covered{};
+            if (c.kind == form::Kind::Label || !IntersectRect(&covered, &labelRect, &controlRect))
+                continue;
+            const HRGN part = CreateRectRgn(covered.left - l.left, covered.top - l.top, covered.right - l.left,
+                                            covered.bottom - l.top);
+            CombineRgn(region, region, part, RGN_DIFF);
+            DeleteObject(part);
+            cut = true;
+        }
+        if (!cut) {
+            DeleteObject(region);
+            region = nullptr;
+        }
+        // The window owns the region from here on.
+        SetWindowRgn(m_controls[indexOf(label)], region, IsWindowVisible(m_window));
+    }
 }
 
 void frmQuorvel::applyFont(int dpi)
@@ -522,7 +620,16 @@ void frmQuorvel::txtFind_Change()
     const int row = m_behaviour.find(view(m_findText));
     if (row < 0)
         return;
-    // Selecting also scrolls the entry into view.
+    // A match out of view becomes the top row, so that the names after it, most often the
+    // variants the user chooses between, are in view too; the list box stops at its last
+    // page by itself. Scrolled first, so that selecting scrolls no more.
+    const LRESULT top = SendMessageW(LstName, LB_GETTOPINDEX, 0, 0);
+    const LRESULT rowHeight = SendMessageW(LstName, LB_GETITEMHEIGHT, 0, 0);
+    RECT client{};
+    GetClientRect(LstName, &client);
+    const LRESULT wholeRows = rowHeight > 0 ? std::max<LRESULT>(client.bottom / rowHeight, 1) : 1;
+    if (row < top || row >= top + wholeRows)
+        SendMessageW(LstName, LB_SETTOPINDEX, WPARAM(row), 0);
     SendMessageW(LstName, LB_SETCURSEL, WPARAM(row), 0);
 }
 

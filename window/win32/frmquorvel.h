@@ -62,6 +62,7 @@ private:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void layOut(int dpi);
+    void clipLabels();
     void applyFont(int dpi);
     void runCommand(int controlIndex);
     void showLoadProblems();
