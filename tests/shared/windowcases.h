@@ -144,8 +144,8 @@ inline const std::vector<LoadProblemCase> loadProblemCases = {
 /// Names F1 to F1500: "f<n>" selects row n - 1, the first name that begins with it.
 inline const std::string scrollCatalogue = numberedLines(1500);
 
-/// Set in turn as the find text of one window. A match out of view becomes the list's
-/// top row; one in view leaves the list as it is.
+/// Set in turn as the find text of one window. The match becomes the list's top row, where
+/// the list can go that far, whether it was in view or not.
 struct ScrollCase
 {
     const char *what;
@@ -158,7 +158,8 @@ inline constexpr int AsFarAsItGoes = -1;
 inline const std::vector<ScrollCase> scrollCases = {
     {"below the rows shown: the match becomes the top row", u"f700", 699, 699},
     {"above the rows shown: the match becomes the top row", u"f70", 69, 69},
-    {"among the rows shown: the list stays", u"f71", 70, 69},
+    {"among the rows shown, not at the top: it becomes the top row", u"f71", 70, 70},
+    {"the same match in other letters: the list stays", u"F71", 70, 70},
     {"near the end: as far down as the list goes", u"f1499", 1498, AsFarAsItGoes},
     {"empty: the first row at the top", u"", 0, 0},
 };

@@ -236,11 +236,10 @@ void frmQuorvel::txtFind_Change()
     if (row < 0)
         return;
     const QModelIndex entry = LstNameEntries->index(row);
-    // A match out of view becomes the top row, so that the names after it, most often the
-    // variants the user chooses between, are in view too; one in view stays where it is.
-    const bool shown = LstName->viewport()->rect().contains(LstName->visualRect(entry));
+    // The match becomes the top row, so that the names after it, most often the variants the
+    // user chooses between, are in view too; near the end the list goes as far as it can.
     LstName->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
-    LstName->scrollTo(entry, shown ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtTop);
+    LstName->scrollTo(entry, QAbstractItemView::PositionAtTop);
 }
 
 int frmQuorvel::selectedPosition() const

@@ -620,16 +620,10 @@ void frmQuorvel::txtFind_Change()
     const int row = m_behaviour.find(view(m_findText));
     if (row < 0)
         return;
-    // A match out of view becomes the top row, so that the names after it, most often the
-    // variants the user chooses between, are in view too; the list box stops at its last
-    // page by itself. Scrolled first, so that selecting scrolls no more.
-    const LRESULT top = SendMessageW(LstName, LB_GETTOPINDEX, 0, 0);
-    const LRESULT rowHeight = SendMessageW(LstName, LB_GETITEMHEIGHT, 0, 0);
-    RECT client{};
-    GetClientRect(LstName, &client);
-    const LRESULT wholeRows = rowHeight > 0 ? std::max<LRESULT>(client.bottom / rowHeight, 1) : 1;
-    if (row < top || row >= top + wholeRows)
-        SendMessageW(LstName, LB_SETTOPINDEX, WPARAM(row), 0);
+    // The match becomes the top row, so that the names after it, most often the variants the
+    // user chooses between, are in view too; the list box stops at its last page by itself.
+    // Scrolled first, so that selecting scrolls no more.
+    SendMessageW(LstName, LB_SETTOPINDEX, WPARAM(row), 0);
     SendMessageW(LstName, LB_SETCURSEL, WPARAM(row), 0);
 }
 
