@@ -22,7 +22,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <limits>
 #include <map>
 
 #include "../icons/quorvel-16.xpm"
@@ -102,10 +101,7 @@ void frmQuorvel::createControls()
             break;
         }
         case form::Kind::SingleLineText: {
-            auto *edit = new QLineEdit(this);
-            // Whatever is pasted is kept whole; QLineEdit stops at 32 767 by default.
-            edit->setMaxLength(std::numeric_limits<int>::max());
-            widget = txtFind = edit;
+            widget = txtFind = new QLineEdit(this); // its length is the behaviour's, set at load
             break;
         }
         case form::Kind::ListBox: {
@@ -187,6 +183,7 @@ void frmQuorvel::apiLoad(const platform::NativePath &filename)
 {
     m_behaviour.apiLoad(filename);
     LstNameEntries->setEntries(m_behaviour.names());
+    txtFind->setMaxLength(m_behaviour.findLimit());
     if (!m_behaviour.loadProblems().empty())
         qWarning().noquote() << qstring(m_behaviour.loadProblems());
 }
@@ -243,9 +240,12 @@ void frmQuorvel::CmdAppend_Click()
         return;
     // Appended at the end rather than the whole pad set anew: the text comes out the
     // same, and an Add costs what it adds, not what the pad already holds.
+    // One step of the document's undo stack of its own, apart from what was typed before.
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
     end.insertText(qstring(*added));
+    end.endEditBlock();
     // Leave the caret after the declaration just added, and that declaration in view.
     TxtFunction->setTextCursor(end);
     TxtFunction->ensureCursorVisible();
@@ -253,7 +253,12 @@ void frmQuorvel::CmdAppend_Click()
 
 void frmQuorvel::cmdClear_Click()
 {
-    TxtFunction->setPlainText(qstring(form::Behaviour::cleared()));
+    // An edit through a cursor rather than setPlainText, which would empty the undo
+    // stack: Ctrl+Z brings back what Clear took, hand-typed text included.
+    QTextCursor all(TxtFunction->document());
+    all.select(QTextCursor::Document);
+    all.insertText(qstring(form::Behaviour::cleared()));
+    TxtFunction->setTextCursor(all);
 }
 
 void frmQuorvel::cmdCopy_Click()
