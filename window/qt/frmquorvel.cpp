@@ -225,10 +225,24 @@ int frmQuorvel::selectedPosition() const
 QString frmQuorvel::padText() const
 {
     // The editor keeps paragraphs, not line breaks; the PowerBuilder editor wants CR LF.
-    const QString lineBreak = qstring(form::PadLineBreak);
-    QString text = TxtFunction->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, lineBreak);
-    text.replace(QChar::LineSeparator, lineBreak);
+    // Written in one pass into a text of the final size: a pad of 50 MB holds half a
+    // million breaks, and replacing them one kind after the other copies it each time.
+    const QString raw = TxtFunction->document()->toRawText();
+    const auto isBreak = [](QChar c) { return c == QChar::ParagraphSeparator || c == QChar::LineSeparator; };
+    const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isBreak);
+    if (breaks == 0)
+        return raw;
+    const std::u16string_view lineBreak = form::PadLineBreak;
+    QString text(raw.size() + breaks * qsizetype(lineBreak.size() - 1), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : raw) {
+        if (isBreak(c)) {
+            for (const char16_t b : lineBreak)
+                *out++ = QChar(b);
+        } else {
+            *out++ = c;
+        }
+    }
     return text;
 }
 
@@ -264,5 +278,8 @@ void frmQuorvel::cmdClear_Click()
 void frmQuorvel::cmdCopy_Click()
 {
     const QString pad = padText();
-    QGuiApplication::clipboard()->setText(qstring(form::Behaviour::copied(view(pad))));
+    const std::u16string_view copied = form::Behaviour::copied(view(pad));
+    // The pad's own text when that is what goes, rather than one more copy of megabytes.
+    const bool whole = copied.data() == view(pad).data() && copied.size() == std::size_t(pad.size());
+    QGuiApplication::clipboard()->setText(whole ? pad : qstring(copied));
 }
