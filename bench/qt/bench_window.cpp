@@ -295,29 +295,30 @@ int main(int argc, char *argv[])
             }));
         row(keep.back().get(), keyFloor);
 
-        // The pad: 5000 characters typed as one word, painted after each, beside the same
-        // count typed as lines of 100 (Enter after each).
+        // The pad: 5000 characters typed as one word beside the same count typed as lines
+        // of 100 (Enter after each), faster than the pad keeps up: the keys wait in the
+        // queue, as they do behind a busy window, and the pad paints once it has caught up.
         auto *p = longWindow.findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
         const auto typing = [=](bool lines) {
             return [=] {
                 for (int i = 1; i <= 5000; ++i) {
-                    if (lines && i % 100 == 0) {
-                        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                        QApplication::sendEvent(p, &enter);
-                    } else {
-                        typeInto(p, u'w');
-                    }
-                    paint(p);
+                    const bool enter = lines && i % 100 == 0;
+                    const QString text = enter ? QStringLiteral("\r") : QStringLiteral("w");
+                    QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, enter ? Qt::Key_Return : 0,
+                                                                 Qt::NoModifier, text));
+                    QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyRelease, enter ? Qt::Key_Return : 0,
+                                                                 Qt::NoModifier, text));
                 }
+                paint(p);
             };
         };
         const auto emptyPad = [=] {
             p->clear();
             p->setFocus();
         };
-        keep.push_back(std::make_unique<Case>("floor: 5000 characters typed into the pad as lines of 100", typing(true), emptyPad));
+        keep.push_back(std::make_unique<Case>("floor: 5000 characters typed fast into the pad as lines of 100", typing(true), emptyPad));
         Case *typeFloor = keep.back().get();
-        keep.push_back(std::make_unique<Case>("5000 characters typed into the pad as one word", typing(false), emptyPad));
+        keep.push_back(std::make_unique<Case>("5000 characters typed fast into the pad as one word", typing(false), emptyPad));
         row(keep.back().get(), typeFloor);
         // One keystroke of those, the last, beside one into an empty pad.
         const auto keystroke = [=] {
@@ -346,12 +347,11 @@ int main(int argc, char *argv[])
             copiedOnce.detach();
         }, [] { copiedOnce = QString(); }));
         Case *copyFloor = keep.back().get();
-        bool padFilled = false;
-        keep.push_back(std::make_unique<Case>("Copy of a pad of 50 MB", [=] { c->click(); }, [=, &padFilled] {
-            if (!padFilled) {
+        keep.push_back(std::make_unique<Case>("Copy of a pad of 50 MB", [=] { c->click(); }, [=] {
+            // Filled again only after another row emptied it: filling takes seconds.
+            if (p->document()->characterCount() < fifty.size()) {
                 p->setPlainText(fifty);
                 paint(p);
-                padFilled = true;
             }
         }));
         row(keep.back().get(), copyFloor);
