@@ -197,6 +197,13 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
             break;
     }
     const bool overLimit = bytes.size() > maxBytes;
+    result.bytesRead = bytes.size();
+    result.sizeWhenOpened = file.sizeWhenOpened();
+    // The end came before the size the file had when it was opened: its last line may be
+    // cut, and the user is told. A file that grows, or whose size the system gives as 0
+    // (/proc), is not such a case.
+    result.shrank = !overLimit && result.sizeWhenOpened > 0
+        && static_cast<unsigned long long>(bytes.size()) < static_cast<unsigned long long>(result.sizeWhenOpened);
     if (overLimit)
         bytes.resize(maxBytes);
 

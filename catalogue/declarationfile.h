@@ -32,6 +32,10 @@ struct DeclarationLines
     Stop stop = Stop::End;
     OpenProblem problem = OpenProblem::None; ///< System for a failed read
     std::u16string reason;                   ///< the system's text, for OpenProblem::System
+    /// Fewer bytes arrived than the file held when it was opened: it changed while it was read.
+    bool shrank = false;
+    long long sizeWhenOpened = -1; ///< bytes, as the system said at the open; -1 when it did not
+    std::size_t bytesRead = 0;     ///< bytes that arrived before the end or the byte limit
 };
 
 /// Reads at most maxLines lines and maxBytes bytes of the file at path. A line ends at

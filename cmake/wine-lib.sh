@@ -5,7 +5,9 @@
 
 export WINEDEBUG=-all
 # No Mono and no Gecko: nothing here needs them, and asking for them stalls the first start.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: it would write menu entries and MIME types for the prefix into the
+# user's ~/.config and ~/.local/share, which the tests leave as they found them.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine takes its code page from the locale it is started in; code page 936 is the one
 # this program's users have. The host itself needs no such locale generated.
 : "${QUORVEL_WINE_LOCALE:=zh_CN.UTF-8}"

@@ -47,6 +47,8 @@ public:
     virtual std::ptrdiff_t read(char *buffer, std::size_t size) = 0;
     /// The system's reason for the last failed read.
     virtual std::u16string error() const = 0;
+    /// The size the file had when it was opened, in bytes; -1 when the system did not say.
+    virtual long long sizeWhenOpened() const { return -1; }
 };
 
 /// The result of open: a file, or the problem that kept it closed.
@@ -69,6 +71,43 @@ char32_t toLower(char32_t c);
 /// The directory that holds the running executable, as the system spells it, without a
 /// final separator (but "/" itself); the empty path when the system does not say.
 NativePath executableDirectory();
+
+/// True when path is a whole Windows path that names its own root: a drive (X:\...), a
+/// share (\\server\share\...) or either in the long forms (\\?\X:\..., \\?\UNC\server\share\...).
+/// Anything else would be taken relative to the current directory or drive; Wine, started
+/// from a share, names its executable UNC\server\share\... without the leading backslashes.
+constexpr bool isAbsoluteWindowsPath(std::u16string_view path)
+{
+    const auto slash = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    const auto drive = [&](std::u16string_view p) {
+        return p.size() >= 3 && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z')) && p[1] == u':'
+            && slash(p[2]);
+    };
+    // "server\\share" followed by the end or a separator, neither part empty.
+    const auto share = [&](std::u16string_view p) {
+        std::size_t i = 0;
+        while (i < p.size() && !slash(p[i]))
+            ++i;
+        if (i == 0 || i == p.size())
+            return false;
+        const std::size_t shareStart = ++i;
+        while (i < p.size() && !slash(p[i]))
+            ++i;
+        return i > shareStart;
+    };
+    if (drive(path))
+        return true;
+    if (path.size() < 2 || !slash(path[0]) || !slash(path[1]))
+        return false;
+    const std::u16string_view rest = path.substr(2);
+    if (rest.size() >= 2 && (rest[0] == u'?' || rest[0] == u'.') && slash(rest[1])) {
+        const std::u16string_view named = rest.substr(2);
+        const bool unc = named.size() >= 4 && (named[0] == u'U' || named[0] == u'u') && (named[1] == u'N' || named[1] == u'n')
+            && (named[2] == u'C' || named[2] == u'c') && slash(named[3]);
+        return drive(named) || (unc && share(named.substr(4)));
+    }
+    return share(rest);
+}
 
 /// The separator that joins a directory and a file name.
 #ifdef _WIN32

@@ -100,8 +100,9 @@ std::u16string systemText(int error)
 class PosixFile final : public InputFile
 {
 public:
-    explicit PosixFile(int fd)
+    PosixFile(int fd, long long size)
         : m_fd(fd)
+        , m_size(size)
     {
     }
     ~PosixFile() override { ::close(m_fd); }
@@ -122,9 +123,11 @@ public:
     }
 
     std::u16string error() const override { return systemText(m_error); }
+    long long sizeWhenOpened() const override { return m_size; }
 
 private:
     int m_fd;
+    long long m_size;
     int m_error = 0;
 };
 
@@ -187,7 +190,7 @@ platform::OpenResult platform::open(const NativePath &path)
         return result;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    result.file = std::make_unique<PosixFile>(fd);
+    result.file = std::make_unique<PosixFile>(fd, static_cast<long long>(status.st_size));
     return result;
 }
 

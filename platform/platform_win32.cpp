@@ -26,8 +26,9 @@ std::u16string fromWide(const wchar_t *text, std::size_t length)
 class WindowsFile final : public InputFile
 {
 public:
-    explicit WindowsFile(HANDLE handle)
+    WindowsFile(HANDLE handle, long long size)
         : m_handle(handle)
+        , m_size(size)
     {
     }
     ~WindowsFile() override { CloseHandle(m_handle); }
@@ -50,11 +51,36 @@ public:
     }
 
     std::u16string error() const override { return systemMessage(m_error); }
+    long long sizeWhenOpened() const override { return m_size; }
 
 private:
     HANDLE m_handle;
+    long long m_size;
     DWORD m_error = 0;
 };
+
+// What stands at a path that would not open, in the words the Linux build uses, when the
+// directory tells: a Unix socket is a reparse point of its own tag on Windows 10 and later.
+// Wine opens neither a socket nor a device such as /dev/tty and answers both with
+// ERROR_NO_SUCH_DEVICE; its directory lists them as plain files, so they are named only
+// as not being one. Otherwise it is the system's own reason.
+OpenProblem kindOfUnopened(const platform::NativePath &path, DWORD error)
+{
+    // A wildcard would make FindFirstFileW look for other names.
+    if (path.find_first_of(L"*?", path.compare(0, 4, L"\\\\?\\") == 0 ? 4 : 0) != std::wstring::npos)
+        return OpenProblem::System;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return OpenProblem::System;
+    FindClose(search);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && found.dwReserved0 == DWORD(IO_REPARSE_TAG_AF_UNIX))
+        return OpenProblem::Socket;
+    constexpr DWORD NoSuchDevice = 433; // ERROR_NO_SUCH_DEVICE, which mingw-w64 does not name
+    if (error == NoSuchDevice && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return OpenProblem::NotRegular;
+    return OpenProblem::System;
+}
 
 } // namespace
 
@@ -66,8 +92,10 @@ platform::OpenResult platform::open(const NativePath &path)
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        result.problem = OpenProblem::System;
-        result.reason = systemMessage(GetLastError());
+        const DWORD error = GetLastError();
+        result.problem = kindOfUnopened(path, error);
+        if (result.problem == OpenProblem::System)
+            result.reason = systemMessage(error);
         return result;
     }
     // A console, a printer port or a named pipe never ends or blocks a read: only files
@@ -87,7 +115,8 @@ platform::OpenResult platform::open(const NativePath &path)
         CloseHandle(handle);
         return result;
     }
-    result.file = std::make_unique<WindowsFile>(handle);
+    LARGE_INTEGER size{};
+    result.file = std::make_unique<WindowsFile>(handle, GetFileSizeEx(handle, &size) ? size.QuadPart : -1);
     return result;
 }
 
@@ -203,6 +232,10 @@ platform::NativePath platform::executableDirectory()
             return {};
         path.resize(path.size() * 2);
     }
+    // A relative answer would be read from the current directory: that is another
+    // folder's catalogue, so it counts as no answer.
+    if (!platform::isAbsoluteWindowsPath(std::u16string_view(reinterpret_cast<const char16_t *>(path.data()), path.size())))
+        return {};
     const std::size_t separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos)
         return {};

@@ -3,6 +3,8 @@
 
 #include <catalogue/namesearch.h>
 
+#include <algorithm>
+
 namespace form {
 
 platform::NativePath Behaviour::catalogueFile()
@@ -23,10 +25,18 @@ platform::NativePath Behaviour::catalogueFile()
 void Behaviour::apiLoad(const platform::NativePath &filename)
 {
     catalogue::DeclarationLines file = readCatalogue(filename);
+    const FittedLines fitted = fitToControls(file.lines);
     m_names = fillTable(apiDecl, std::move(file.lines));
-    const std::u16string warning =
-        loadWarning(platform::displayPath(filename), file, platform::displayPath(platform::executableDirectory()));
-    if (!warning.empty()) {
+    std::size_t longest = 0;
+    for (const std::u16string_view name : m_names)
+        longest = std::max(longest, name.size());
+    m_findLimit = int(longest) + 1;
+
+    const std::u16string path = platform::displayPath(filename);
+    const std::u16string folder = platform::displayPath(platform::executableDirectory());
+    for (const std::u16string &warning : {loadWarning(path, file, folder), fitWarning(path, fitted)}) {
+        if (warning.empty())
+            continue;
         if (!m_loadProblems.empty())
             m_loadProblems += u'\n';
         m_loadProblems += warning;

@@ -37,6 +37,11 @@ public:
     /// shown in front of it, false ever after.
     bool windowShown();
 
+    /// The most characters the find box takes: one more than the longest name, since a
+    /// longer find text could only match nothing, as that one already does. Known once
+    /// the catalogue is loaded; a paste of megabytes is then cut to it.
+    int findLimit() const { return m_findLimit; }
+
     /// The position the find text selects: the first name that begins with it in either
     /// case, or -1 when none does and the selection stays as it is.
     int find(std::u16string_view findText) const;
@@ -60,6 +65,7 @@ private:
     catalogue::DeclarationTable apiDecl;
     std::vector<std::u16string_view> m_names; // views into apiDecl's own lines
     std::u16string m_loadProblems;
+    int m_findLimit = 1;
     bool m_shown = false;
 };
 

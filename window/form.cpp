@@ -35,6 +35,48 @@ std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_v
     return reason;
 }
 
+// "第 3、7 行": the first few line numbers, and how many there are in all.
+std::u16string lineNumbers(const std::vector<int> &numbers)
+{
+    constexpr std::size_t named = 10;
+    std::u16string text = u"第 ";
+    for (std::size_t i = 0; i < numbers.size() && i < named; ++i) {
+        if (i > 0)
+            text += u"、";
+        text += decimal(std::size_t(numbers[i]));
+    }
+    if (numbers.size() > named)
+        return text + u" 等共 " + decimal(numbers.size()) + u" 行";
+    return text + u" 行";
+}
+
+std::u16string quoted(std::u16string_view path)
+{
+    return u"“" + std::u16string(path) + u"”";
+}
+
+// What stopped the read before the end, if anything.
+std::u16string stopWarning(const std::u16string &quoted, const catalogue::DeclarationLines &file,
+                           std::u16string_view programFolder)
+{
+    using Stop = catalogue::DeclarationLines::Stop;
+    switch (file.stop) {
+    case Stop::End:
+        return {};
+    case Stop::Failed:
+        return u"无法读取声明文件 " + quoted + u"：" + std::u16string(problemText(file.problem, file.reason))
+            + u"。函数列表为空。\n" + placeHint(programFolder);
+    case Stop::LineLimit: {
+        const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
+        return u"声明文件 " + quoted + u" 超过 " + slots + u" 行，只载入了前 " + slots + u" 行。";
+    }
+    case Stop::ByteLimit:
+        return u"声明文件 " + quoted + u" 大于 " + decimal(catalogue::DeclarationByteLimit >> 20)
+            + u" MiB，只载入了其中完整的前 " + decimal(file.lines.size()) + u" 行。";
+    }
+    return {};
+}
+
 } // namespace
 
 std::u16string spokenName(std::u16string_view caption)
@@ -55,6 +97,48 @@ std::u16string placeHint(std::u16string_view programFolder)
         ? std::u16string(u"程序所在的文件夹")
         : u"程序所在的文件夹 “" + std::u16string(programFolder) + u"” ";
     return u"请把 " + std::u16string(CatalogueFileName) + u" 放在" + folder + u"中，然后重新启动程序。";
+}
+
+FittedLines fitToControls(std::vector<std::u16string> &lines)
+{
+    FittedLines fitted;
+    int number = 1;
+    for (std::u16string &line : lines) {
+        if (line.size() > LineCharacterLimit) {
+            const char16_t last = line[LineCharacterLimit - 1];
+            line.resize(last >= 0xD800 && last < 0xDC00 ? LineCharacterLimit - 1 : LineCharacterLimit);
+            line.shrink_to_fit(); // a line of megabytes gives its memory back
+            fitted.cut.push_back(number);
+        }
+        bool replaced = false;
+        for (char16_t &c : line) {
+            if (uncarried(c)) {
+                c = ReplacementCharacter;
+                replaced = true;
+            }
+        }
+        if (replaced)
+            fitted.replaced.push_back(number);
+        ++number;
+    }
+    return fitted;
+}
+
+std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted)
+{
+    std::u16string warning;
+    if (!fitted.cut.empty()) {
+        const std::u16string limit = decimal(LineCharacterLimit);
+        warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(fitted.cut) + u"超过 " + limit
+            + u" 个字符，列表和添加只取其前 " + limit + u" 个字符。";
+    }
+    if (!fitted.replaced.empty()) {
+        if (!warning.empty())
+            warning += u'\n';
+        warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(fitted.replaced)
+            + u"含有文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。";
+    }
+    return warning;
 }
 
 catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
@@ -85,23 +169,15 @@ std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, s
 std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
                            std::u16string_view programFolder)
 {
-    using Stop = catalogue::DeclarationLines::Stop;
-    const std::u16string quoted = u"“" + std::u16string(path) + u"”";
-    switch (file.stop) {
-    case Stop::End:
-        return {};
-    case Stop::Failed:
-        return u"无法读取声明文件 " + quoted + u"：" + std::u16string(problemText(file.problem, file.reason))
-            + u"。函数列表为空。\n" + placeHint(programFolder);
-    case Stop::LineLimit: {
-        const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
-        return u"声明文件 " + quoted + u" 超过 " + slots + u" 行，只载入了前 " + slots + u" 行。";
+    std::u16string warning;
+    if (file.shrank) {
+        warning = u"声明文件 " + quoted(path) + u" 在读取时被改动：打开时有 " + decimal(std::size_t(file.sizeWhenOpened))
+            + u" 字节，只读到 " + decimal(file.bytesRead) + u" 字节，最后一行可能不完整。";
     }
-    case Stop::ByteLimit:
-        return u"声明文件 " + quoted + u" 大于 " + decimal(catalogue::DeclarationByteLimit >> 20)
-            + u" MiB，只载入了其中完整的前 " + decimal(file.lines.size()) + u" 行。";
-    }
-    return {};
+    const std::u16string stopped = stopWarning(quoted(path), file, programFolder);
+    if (!warning.empty() && !stopped.empty())
+        warning += u'\n';
+    return warning + stopped;
 }
 
 } // namespace form

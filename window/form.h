@@ -133,6 +133,36 @@ constexpr std::size_t shownNameLength(std::u16string_view name)
 
 constexpr char16_t ShownNameEllipsis = u'\u2026';
 
+/// The most characters a declaration line keeps in the table: four times the longest real
+/// declaration, and short enough that Add of it into a Win32 EDIT, whose layout grows with
+/// the square of a paragraph's length, still takes a fraction of a second.
+constexpr std::size_t LineCharacterLimit = 4096;
+
+/// The character that stands in for one that a text box or the clipboard cannot carry.
+constexpr char16_t ReplacementCharacter = u'\uFFFD';
+
+/// True for a character some build's text box or clipboard cannot carry as it is: NUL ends
+/// a Win32 control's text, and Qt's text document takes U+2028, U+2029, U+FDD0 and U+FDD1
+/// for breaks of its own. Both builds replace them alike, so the pad holds the same text.
+constexpr bool uncarried(char16_t c)
+{
+    return c == u'\0' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
+}
+
+/// The lines that fitToControls changed, by their numbers in the file (from 1).
+struct FittedLines
+{
+    std::vector<int> cut;      // longer than LineCharacterLimit
+    std::vector<int> replaced; // held a character the controls cannot carry
+};
+
+/// Cuts every line to LineCharacterLimit characters (never between the two halves of a
+/// surrogate pair) and replaces each uncarried character with ReplacementCharacter.
+FittedLines fitToControls(std::vector<std::u16string> &lines);
+
+/// The warning that names the lines fitToControls changed, or the empty text.
+std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted);
+
 /// Reads the catalogue at filename, at most one line for each slot of the table; an
 /// empty filename (the system did not say where the program is) reads nothing and says so.
 catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename);

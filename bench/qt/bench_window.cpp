@@ -8,6 +8,8 @@
 #include <window/qt/namelistmodel.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -194,6 +196,175 @@ int main(int argc, char *argv[])
     Case addFull{"Add into a pad of 1 MB", [add] { add->click(); }, [pad, &megabyte] { pad->setPlainText(megabyte); }};
     measure({&addEmpty, &addFull}, rounds, quick ? 1 : 5);
 
+    // Long text: each row is one interaction as the user meets it, painted, beside the
+    // same interaction on text of ordinary length; the goal for each is 0.5 s.
+    std::vector<std::pair<Case *, Case *>> longText; // row, its floor
+    std::vector<std::unique_ptr<Case>> keep;
+    const auto row = [&](Case *c, Case *f) { longText.push_back({c, f}); };
+    const auto paint = [&app](QWidget *w) {
+        app.processEvents();
+        w->repaint();
+    };
+    const auto typeInto = [](QWidget *w, QChar c) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    };
+    {
+        // A catalogue of an ordinary line and the three long ones of the report.
+        const QString longPath = dir.filePath(QStringLiteral("long.txt"));
+        QFile file(longPath);
+        file.open(QIODevice::WriteOnly);
+        file.write("FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n");
+        for (const int size : {64 << 10, 1 << 20, 16 << 20})
+            file.write("FUNCTION ulong A" + QByteArray(size - 40, 'B') + "(ulong x) LIBRARY \"k.dll\"\r\n");
+        file.close();
+        // The line of 16 MB stands past the byte limit; so it is the only one alone in a file.
+        const QString hugeLinePath = dir.filePath(QStringLiteral("hugeline.txt"));
+        QFile huge(hugeLinePath);
+        huge.open(QIODevice::WriteOnly);
+        huge.write("FUNCTION ulong A" + QByteArray((16 << 20) - 100, 'B') + "(ulong x) LIBRARY \"k.dll\"\r\n");
+        huge.close();
+        static frmQuorvel longWindow(longPath);
+        static frmQuorvel hugeWindow(hugeLinePath);
+        for (frmQuorvel *w : {&longWindow, &hugeWindow}) {
+            w->show();
+            app.processEvents();
+            // The load's warning box is closed, as the user closes it.
+            for (QWidget *box : w->findChildren<QWidget *>(QStringLiteral("loadProblem")))
+                box->close();
+        }
+        const auto adder = [&](frmQuorvel *w, int entry) {
+            auto *l = w->findChild<QListView *>(QStringLiteral("LstName"));
+            auto *p = w->findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
+            auto *a = w->findChild<QPushButton *>(QStringLiteral("CmdAppend"));
+            auto *c = w->findChild<QPushButton *>(QStringLiteral("cmdClear"));
+            return std::make_pair(
+                [=] {
+                    a->click();
+                    paint(p);
+                },
+                [=] {
+                    c->click();
+                    l->setCurrentIndex(l->model()->index(entry, 0));
+                    paint(p);
+                });
+        };
+        const auto addCase = [&](const char *name, frmQuorvel *w, int entry) {
+            const auto [run, prepare] = adder(w, entry);
+            keep.push_back(std::make_unique<Case>(name, run, prepare));
+            return keep.back().get();
+        };
+        Case *addShort = addCase("floor: Add of a declaration of 55 characters, painted", &longWindow, 0);
+        row(addCase("Add of a line of 64 KB, painted", &longWindow, 1), addShort);
+        row(addCase("Add of a line of 1 MB, painted", &longWindow, 2), addShort);
+        row(addCase("Add of a line of 16 MB (alone in its file), painted", &hugeWindow, 0), addShort);
+
+        // The find box: a paste of 10 MB, and a keystroke after it.
+        auto *f = longWindow.findChild<QLineEdit *>(QStringLiteral("txtFind"));
+        const QString tenMegabytes(10 << 20, u'x');
+        keep.push_back(std::make_unique<Case>(
+            "floor: a keystroke into the empty find box, painted",
+            [=] {
+                typeInto(f, u'g');
+                paint(f);
+            },
+            [=] { f->clear(); }));
+        Case *keyFloor = keep.back().get();
+        keep.push_back(std::make_unique<Case>(
+            "paste of 10 MB into the find box, painted",
+            [=] {
+                f->paste();
+                paint(f);
+            },
+            [=, &tenMegabytes] {
+                f->clear();
+                QGuiApplication::clipboard()->setText(tenMegabytes);
+            }));
+        row(keep.back().get(), keyFloor);
+        keep.push_back(std::make_unique<Case>(
+            "a keystroke after that paste, painted",
+            [=] {
+                typeInto(f, u'g');
+                paint(f);
+            },
+            [=, &tenMegabytes] {
+                f->setText(tenMegabytes);
+                paint(f);
+            }));
+        row(keep.back().get(), keyFloor);
+
+        // The pad: 5000 characters typed as one word beside the same count typed as lines
+        // of 100 (Enter after each), faster than the pad keeps up: the keys wait in the
+        // queue, as they do behind a busy window, and the pad paints once it has caught up.
+        auto *p = longWindow.findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
+        const auto typing = [=](bool lines) {
+            return [=] {
+                for (int i = 1; i <= 5000; ++i) {
+                    const bool enter = lines && i % 100 == 0;
+                    const QString text = enter ? QStringLiteral("\r") : QStringLiteral("w");
+                    QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, enter ? Qt::Key_Return : 0,
+                                                                 Qt::NoModifier, text));
+                    QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyRelease, enter ? Qt::Key_Return : 0,
+                                                                 Qt::NoModifier, text));
+                }
+                paint(p);
+            };
+        };
+        const auto emptyPad = [=] {
+            p->clear();
+            p->setFocus();
+        };
+        keep.push_back(std::make_unique<Case>("floor: 5000 characters typed fast into the pad as lines of 100", typing(true), emptyPad));
+        Case *typeFloor = keep.back().get();
+        keep.push_back(std::make_unique<Case>("5000 characters typed fast into the pad as one word", typing(false), emptyPad));
+        row(keep.back().get(), typeFloor);
+        // One keystroke of those, the last, beside one into an empty pad.
+        const auto keystroke = [=] {
+            typeInto(p, u'w');
+            paint(p);
+        };
+        keep.push_back(std::make_unique<Case>("floor: a keystroke into the empty pad, painted", keystroke, emptyPad));
+        Case *padKeyFloor = keep.back().get();
+        keep.push_back(std::make_unique<Case>("a keystroke at the end of a word of 5000 characters in the pad, painted",
+                                              keystroke, [=] {
+                                                  p->setPlainText(QString(4999, u'w'));
+                                                  p->moveCursor(QTextCursor::End);
+                                                  p->setFocus();
+                                                  paint(p);
+                                              }));
+        row(keep.back().get(), padKeyFloor);
+
+        // Copy of a pad of 50 MB, beside one copy of its text.
+        static QString fifty;
+        while (fifty.size() < (50 << 20))
+            fifty += QStringLiteral("FUNCTION ulong GetSomethingW(ulong hWnd, ref string lpBuffer, long nSize) LIBRARY \"user32.dll\"\n");
+        auto *c = longWindow.findChild<QPushButton *>(QStringLiteral("cmdCopy"));
+        static QString copiedOnce;
+        keep.push_back(std::make_unique<Case>("floor: one copy of 50 MB of text", [] {
+            copiedOnce = fifty;
+            copiedOnce.detach();
+        }, [] { copiedOnce = QString(); }));
+        Case *copyFloor = keep.back().get();
+        keep.push_back(std::make_unique<Case>("Copy of a pad of 50 MB", [=] { c->click(); }, [=] {
+            // Filled again only after another row emptied it: filling takes seconds.
+            if (p->document()->characterCount() < fifty.size()) {
+                p->setPlainText(fifty);
+                paint(p);
+            }
+        }));
+        row(keep.back().get(), copyFloor);
+
+        std::vector<Case *> all;
+        for (const auto &[r, f] : longText) {
+            all.push_back(f);
+            all.push_back(r);
+        }
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        measure(all, quick ? 1 : 3, 1);
+    }
+
     QTextStream out(stdout);
     const double floorMedian = median(floor.samples);
     for (const Case *c : {&floor, &lastEntry, &noMatch, &keystroke, &load, &decode, &hugeLoad, &hugeSelect, &addEmpty,
@@ -207,5 +378,16 @@ int main(int argc, char *argv[])
                .arg(median(load.samples) / median(decode.samples), 0, 'f', 2);
     out << QStringLiteral("Add ratio, into 1 MB to into an empty pad: %1 x\n")
                .arg(median(addFull.samples) / median(addEmpty.samples), 0, 'f', 2);
+    out << QStringLiteral("== Long text, each row beside its floor (goal: 0.5 s each)\n");
+    for (const auto &[r, f] : longText) {
+        const double t = median(r->samples);
+        out << QStringLiteral("%1 ms  %2  (floor %3 ms: %4; %5 x)%6\n")
+                   .arg(t / 1000, 9, 'f', 2)
+                   .arg(QLatin1String(r->name))
+                   .arg(median(f->samples) / 1000, 0, 'f', 2)
+                   .arg(QLatin1String(f->name).mid(7))
+                   .arg(t / median(f->samples), 0, 'f', 1)
+                   .arg(t > 500000 ? QStringLiteral("  OVER 0.5 s") : QString());
+    }
     return 0;
 }

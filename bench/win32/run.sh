@@ -41,7 +41,7 @@ if [ -z "$build" ]; then
     build=build/windows-x86_64
     cmake --preset windows-x86_64 >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target quorvel bare_window startup_probe >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quorvel bare_window startup_probe bench_window >/dev/null
 program=$build/window/win32/quorvel.exe
 
 . cmake/wine-lib.sh
@@ -80,6 +80,14 @@ wine_run "$(windows_path "$build/bench/win32/startup_probe.exe")" "$pairs" \
 
 awk -f bench/pairs.awk "$work/runs"
 smoke_note
+
+# The long lines of the report: 64 KB and 1 MB after an ordinary declaration, and 16 MB
+# alone in a file of its own.
+long_line() { printf 'FUNCTION ulong A%s(ulong x) LIBRARY "k.dll"\r\n' "$(head -c "$1" /dev/zero | tr '\0' B)"; }
+{ printf 'FUNCTION ulong GetTickCount() LIBRARY "kernel32.dll"\r\n'; long_line 65496; long_line 1048536; } >"$work/long.txt"
+long_line 16777116 >"$work/hugeline.txt"
+wine_run "$(windows_path "$build/bench/win32/bench_window.exe")" "$(windows_path "$work")" \
+    $([ "$pairs" = 1 ] && echo --quick) 2>"$work/bench.log" || { echo "the window benchmark failed:" >&2; cat "$work/bench.log" >&2; exit 1; }
 
 echo "== Size of quorvel.exe (static, stripped; target <= 300 KB, 300 000 bytes)"
 size_line() {

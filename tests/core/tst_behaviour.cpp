@@ -116,3 +116,62 @@ TEST_CASE("Clear empties the pad; Copy hands on the whole pad")
     CHECK(std::u16string(form::Behaviour::copied(pad)) == cases::copyCase.copied);
     CHECK(form::Behaviour::copied(u"").empty());
 }
+
+TEST_CASE("characters no control can carry are replaced, and an overlong line cut, alike on every build, and said")
+{
+    Loaded l(cases::fittedCatalogue());
+    REQUIRE(l.behaviour.names().size() == cases::fittedCases.size());
+    for (std::size_t k = 0; k < cases::fittedCases.size(); ++k) {
+        const cases::FittedCase &c = cases::fittedCases[k];
+        INFO(c.what);
+        const std::optional<std::u16string> added = l.behaviour.add(int(k), true);
+        REQUIRE(added);
+        CHECK(std::u16string(form::Behaviour::copied(*added)) == c.copied);
+    }
+    for (const std::u16string &warning : cases::fittedWarnings)
+        CHECK(l.behaviour.loadProblems().find(warning) != std::u16string::npos);
+    CHECK(l.behaviour.loadProblems().find(platform::displayPath(l.folder.path() / "32bitapi.txt")) != std::u16string::npos);
+}
+
+TEST_CASE("the find box takes one character more than the longest name, and at least one")
+{
+    CHECK(Loaded(cases::findCatalogue).behaviour.findLimit() == int(std::u16string_view(u"GetWindowTextW").size()) + 1);
+    CHECK(Loaded("").behaviour.findLimit() == 1);
+    CHECK(Loaded("\r\n").behaviour.findLimit() == 1);
+    // An overlong line's name is cut with it.
+    CHECK(Loaded(cases::utf8(cases::longLine)).behaviour.findLimit() == 4096 - 15 + 1);
+}
+
+TEST_CASE("a Windows path counts as the executable's only when it names its own root")
+{
+    struct Row
+    {
+        std::u16string_view path;
+        bool absolute;
+    };
+    const Row rows[] = {
+        {u"C:\\Program Files\\Quorvel\\quorvel.exe", true},
+        {u"c:/q/quorvel.exe", true},
+        {u"\\\\srv\\share\\quorvel.exe", true},
+        {u"\\\\srv\\share", true},
+        {u"\\\\?\\C:\\q\\quorvel.exe", true},
+        {u"\\\\?\\UNC\\srv\\share\\quorvel.exe", true},
+        {u"\\\\?\\unc\\srv\\share\\quorvel.exe", true},
+        // What Wine answers for a program started from \\srv\share: relative.
+        {u"UNC\\srv\\share\\quorvel.exe", false},
+        {u"quorvel.exe", false},
+        {u"q\\quorvel.exe", false},
+        {u"C:quorvel.exe", false},             // relative to drive C:'s current directory
+        {u"\\q\\quorvel.exe", false},          // relative to the current drive
+        {u"\\\\srv", false},                   // a server without a share
+        {u"\\\\srv\\\\quorvel.exe", false},    // an empty share
+        {u"\\\\\\share\\quorvel.exe", false},  // an empty server
+        {u"\\\\?\\UNC\\srv", false},
+        {u"\\\\?\\quorvel.exe", false},
+        {u"", false},
+    };
+    for (const Row &row : rows) {
+        INFO(printable(row.path));
+        CHECK(platform::isAbsoluteWindowsPath(row.path) == row.absolute);
+    }
+}

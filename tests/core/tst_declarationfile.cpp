@@ -49,7 +49,9 @@ public:
         return std::ptrdiff_t(n);
     }
     std::u16string error() const override { return u"the disk went away"; }
+    long long sizeWhenOpened() const override { return sizeAtOpen; }
     int reads = 0;
+    long long sizeAtOpen = -1; // what the system said at the open; -1, that it did not
 
 private:
     std::string m_bytes;
@@ -248,6 +250,37 @@ TEST_CASE("the byte limit keeps whole lines only")
         CHECK(read.stop == Stop::ByteLimit);
         CHECK(read.lines.size() == catalogue::DeclarationByteLimit / 1000);
         CHECK(endless.bytes == catalogue::DeclarationByteLimit + 1);
+    }
+}
+
+TEST_CASE("a file that ends before the size it had when opened is said to have changed")
+{
+    struct Row
+    {
+        const char *what;
+        long long sizeAtOpen;
+        bool shrank;
+    };
+    const std::string bytes = "FUNCTION long A()\r\nFUNCTION long B(";
+    const Row rows[] = {
+        {"shrank while it was read", 100, true},
+        {"one byte short", (long long)bytes.size() + 1, true},
+        {"exactly its size", (long long)bytes.size(), false},
+        {"grew while it was read", 10, false},
+        {"size 0, as /proc says", 0, false},
+        {"size unknown", -1, false},
+    };
+    for (const Row &row : rows) {
+        INFO(std::string(row.what));
+        MemoryFile file(bytes);
+        file.sizeAtOpen = row.sizeAtOpen;
+        const DeclarationLines read = catalogue::readDeclarationLines(file, 1500, catalogue::DeclarationByteLimit, 7);
+        CHECK(read.stop == Stop::End);
+        CHECK(read.shrank == row.shrank);
+        CHECK(read.bytesRead == bytes.size());
+        CHECK(read.sizeWhenOpened == row.sizeAtOpen);
+        // The cut last line is kept, and the warning says it may be cut.
+        CHECK(read.lines == std::vector<std::u16string>{u"FUNCTION long A()", u"FUNCTION long B("});
     }
 }
 

@@ -63,6 +63,12 @@ TEST_CASE("the warnings for a file that was not read whole")
     };
     // What to do, after every file that could not be read.
     const std::u16string hint = u"\n请把 32bitapi.txt 放在程序所在的文件夹 “/opt/q” 中，然后重新启动程序。";
+    const auto shrunk = [](DeclarationLines file) {
+        file.shrank = true;
+        file.sizeWhenOpened = 900;
+        file.bytesRead = 40;
+        return file;
+    };
     struct Row
     {
         const char *what;
@@ -98,6 +104,11 @@ TEST_CASE("the warnings for a file that was not read whole")
          u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是套接字，不是普通文件。函数列表为空。" + hint},
         {"something else", lines(Stop::Failed, 0, OpenProblem::NotRegular),
          u"无法读取声明文件 “/opt/q/32bitapi.txt”：这不是普通文件。函数列表为空。" + hint},
+        {"shrank while it was read", shrunk(lines(Stop::End, 2)),
+         u"声明文件 “/opt/q/32bitapi.txt” 在读取时被改动：打开时有 900 字节，只读到 40 字节，最后一行可能不完整。"},
+        {"shrank, and more than 1500 lines", shrunk(lines(Stop::LineLimit, 1500)),
+         u"声明文件 “/opt/q/32bitapi.txt” 在读取时被改动：打开时有 900 字节，只读到 40 字节，最后一行可能不完整。\n"
+         u"声明文件 “/opt/q/32bitapi.txt” 超过 1500 行，只载入了前 1500 行。"},
     };
     for (const Row &row : rows) {
         INFO(std::string(row.what));
@@ -160,4 +171,39 @@ TEST_CASE("each label names the one control under it, in the words a screen read
     CHECK(form::spokenName(u"函数:") == u"函数");
     CHECK(form::spokenName(u"添加(&A)") == u"添加(A)");
     CHECK(form::spokenName(u"a:b") == u"a:b");
+}
+
+TEST_CASE("lines fitted to the controls: cut to the limit, uncarried characters replaced, each named")
+{
+    const std::size_t limit = form::LineCharacterLimit;
+    std::u16string straddling(limit - 1, u'a');
+    straddling += u"\U0001F600b";
+    std::vector<std::u16string> lines = {
+        u"plain",
+        std::u16string(limit, u'x'),
+        std::u16string(limit + 1, u'y'),
+        straddling,
+        std::u16string(u"a\0b\u2028c\u2029d\uFDD0e\uFDD1f\uFDD2", 12),
+        std::u16string(limit + 5, u'\0'),
+    };
+    const form::FittedLines fitted = form::fitToControls(lines);
+    CHECK(lines[0] == u"plain");
+    CHECK(lines[1].size() == limit);
+    CHECK(lines[2] == std::u16string(limit, u'y'));
+    CHECK(lines[3] == std::u16string(limit - 1, u'a')); // the pair across the cut is left out whole
+    CHECK(lines[4] == u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFDD2");
+    CHECK(lines[5] == std::u16string(limit, u'\uFFFD'));
+    CHECK(fitted.cut == std::vector<int>{3, 4, 6});
+    CHECK(fitted.replaced == std::vector<int>{5, 6});
+    CHECK(form::fitWarning(u"/q/32bitapi.txt", fitted)
+          == u"声明文件 “/q/32bitapi.txt” 的第 3、4、6 行超过 4096 个字符，列表和添加只取其前 4096 个字符。\n"
+             u"声明文件 “/q/32bitapi.txt” 的第 5、6 行含有文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、"
+             u"U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。");
+
+    form::FittedLines many;
+    for (int n = 1; n <= 12; ++n)
+        many.cut.push_back(n * 2);
+    CHECK(form::fitWarning(u"f", many)
+          == u"声明文件 “f” 的第 2、4、6、8、10、12、14、16、18、20 等共 12 行超过 4096 个字符，列表和添加只取其前 4096 个字符。");
+    CHECK(form::fitWarning(u"f", {}).empty());
 }

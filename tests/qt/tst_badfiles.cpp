@@ -108,12 +108,12 @@ void tst_BadFiles::opensAndWorks_data()
     QTest::newRow("UTF-8 and GB18030 lines mixed")
         << bytes("FUNCTION long \xE5\x87\xBD\xE6\x95\xB0()\r\nFUNCTION long \xBA\xAF\xCA\xFD()\r\n") << 2 << QString();
     QTest::newRow("truncated UTF-16") << bytes(QByteArray("\xFF\xFE" "F\0(\0\n\0G", 9)) << 2 << QString();
-    QTest::newRow("NUL bytes") << bytes(QByteArray("\0\0\0\r\n\0F(\0", 9)) << 2 << QString();
+    QTest::newRow("NUL bytes") << bytes(QByteArray("\0\0\0\r\n\0F(\0", 9)) << 2 << QStringLiteral("第 1、2 行含有");
     QTest::newRow("100 000 lines") << bytes(manyLines(100000)) << 1500 << QStringLiteral("只载入了前 1500 行");
     QTest::newRow("one line of 1 MB")
-        << bytes("FUNCTION long X" + QByteArray(1 << 20, 'x') + "()") << 1 << QString();
+        << bytes("FUNCTION long X" + QByteArray(1 << 20, 'x') + "()") << 1 << QStringLiteral("第 1 行超过 4096 个字符");
     QTest::newRow("one line of 16 MB")
-        << bytes("FUNCTION long X" + QByteArray(16000000, 'x') + "()") << 1 << QString();
+        << bytes("FUNCTION long X" + QByteArray(16000000, 'x') + "()") << 1 << QStringLiteral("第 1 行超过 4096 个字符");
     // Lines of 12 000 bytes: fewer than 1500 of them pass the byte limit.
     QByteArray overLimit;
     const QByteArray longLine = "FUNCTION long F" + QByteArray(11983, 'x') + "()\r\n";
@@ -188,11 +188,12 @@ void tst_BadFiles::opensAndWorks()
     window.findChild<QPushButton *>(QStringLiteral("cmdCopy"))->click();
     const QString copied = QGuiApplication::clipboard()->text();
     QCOMPARE(copied.isEmpty(), entries == 0 || entries == 4);
-    // What Add took is the whole line, however long.
+    // What Add took is the line as the table keeps it: whole up to 4096 characters, as the
+    // warning said, the first 4096 of a longer one.
     if (copied.startsWith(QLatin1String("FUNCTION long Xxx"))) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(copied.size(), file.size());
+        QCOMPARE(copied, QString::fromLatin1(file.read(4096)));
     }
 }
 

@@ -19,7 +19,7 @@ private slots:
     void typing();
     void noMatchKeepsAClickedSelection();
     void pasteAndCutSearchToo();
-    void takesAPasteOfAnyLength();
+    void aPasteIsCutToTheLongestNamePlusOne();
     void changesOnlyTheSelection();
     void emptyList();
     void scrollsTheMatchIntoView();
@@ -76,7 +76,7 @@ void tst_FindBox::pasteAndCutSearchToo()
     QCOMPARE(f.selectedRow(), 0);
 }
 
-void tst_FindBox::takesAPasteOfAnyLength()
+void tst_FindBox::aPasteIsCutToTheLongestNamePlusOne()
 {
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
@@ -86,7 +86,9 @@ void tst_FindBox::takesAPasteOfAnyLength()
     QTest::keyClicks(f.find, QStringLiteral("Sl"));
     QCOMPARE(f.selectedRow(), 6);
     QTest::keyClick(f.find, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.find->text(), QStringLiteral("Sl") + pasted);
+    // Cut to one more than the longest name, which a longer text could not match either.
+    QCOMPARE(f.find->maxLength(), int(std::u16string_view(u"GetWindowTextW").size()) + 1);
+    QCOMPARE(f.find->text(), (QStringLiteral("Sl") + pasted).left(f.find->maxLength()));
     // No entry begins with it, so the selection stays where the first letters put it.
     QCOMPARE(f.selectedRow(), 6);
 }

@@ -47,6 +47,9 @@ private slots:
     void copyTakesTheWholePad();
     void copyOfAnEmptyPad();
     void clearTouchesNothingElse();
+    void fittedLines_data();
+    void fittedLines();
+    void undoAfterAddAndClear();
     void accessKeysFromAnywhere_data();
     void accessKeysFromAnywhere();
     void accessKeyActsAtOnce();
@@ -166,6 +169,43 @@ void tst_Pad::clearTouchesNothingElse()
     QCOMPARE(f.selectedRow(), c.selected);
     QCOMPARE(f.find->text(), qs(c.typedInFind));
     QCOMPARE(QGuiApplication::clipboard()->text(), qs(c.clipboard));
+}
+
+void tst_Pad::fittedLines_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected");
+    for (std::size_t k = 0; k < cases::fittedCases.size(); ++k)
+        QTest::newRow(cases::fittedCases[k].what) << int(k) << qs(cases::fittedCases[k].copied);
+}
+
+void tst_Pad::fittedLines()
+{
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+
+    WindowFixture f(qbytes(cases::fittedCatalogue()));
+    QVERIFY(f.showAndActivate());
+    f.select(row);
+    f.add->click();
+    QCOMPARE(copied(f), expected);
+}
+
+void tst_Pad::undoAfterAddAndClear()
+{
+    const cases::UndoCase &c = cases::undoCase;
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    typeIntoPad(f, qs(c.typed));
+    f.select(c.row);
+    f.add->click();
+    QCOMPARE(copied(f), qs(c.typed) + CRLF + CRLF + sleep);
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(copied(f), qs(c.typed));
+    f.clear->click();
+    QCOMPARE(copied(f), QString());
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(copied(f), qs(c.typed));
 }
 
 void tst_Pad::accessKeysFromAnywhere_data()

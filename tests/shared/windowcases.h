@@ -67,6 +67,71 @@ struct CopyCase
 };
 inline const CopyCase copyCase;
 
+/// Characters that a text box or the clipboard of some build cannot carry, and a line
+/// longer than the table keeps: each line as the file holds it, and what Add of it on an
+/// empty pad and Copy then give, the same on both builds.
+struct FittedCase
+{
+    const char *what;
+    std::u16string line;
+    std::u16string copied;
+};
+
+inline const std::u16string longLine =
+    u"FUNCTION ulong Long" + std::u16string(5000, u'B') + u"(ulong x) LIBRARY \"k.dll\"";
+
+inline const std::vector<FittedCase> fittedCases = {
+    {"NUL, which ends a Win32 control's text", std::u16string(u"FUNCTION long Ab\0cd(long a)", 27),
+     u"FUNCTION long Ab\uFFFDcd(long a)"},
+    {"U+2028, Qt's line separator", u"FUNCTION long Line\u2028Sep(long a)", u"FUNCTION long Line\uFFFDSep(long a)"},
+    {"U+2029, Qt's paragraph separator", u"FUNCTION long Par\u2029Sep(long a)", u"FUNCTION long Par\uFFFDSep(long a)"},
+    {"U+FDD0 and U+FDD1, Qt's frame marks", u"FUNCTION long \uFDD0Frame\uFDD1(long a)",
+     u"FUNCTION long \uFFFDFrame\uFFFD(long a)"},
+    {"a line longer than the table keeps is cut to it", longLine, longLine.substr(0, 4096)},
+    {"other characters stay as they are", u"FUNCTION long T\tab\u00A0\uFEFF\uFFFE(long a)",
+     u"FUNCTION long T\tab\u00A0\uFEFF\uFFFE(long a)"},
+};
+
+/// UTF-8 bytes of text (no surrogates in it).
+inline std::string utf8(std::u16string_view text)
+{
+    std::string out;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+/// The lines of fittedCases, one catalogue; entry k is case k.
+inline std::string fittedCatalogue()
+{
+    std::string file;
+    for (const FittedCase &c : fittedCases)
+        file += utf8(c.line) + "\r\n";
+    return file;
+}
+
+/// What the load warns about fittedCatalogue: every line it changed, by number.
+inline const std::vector<std::u16string> fittedWarnings = {u"第 5 行超过 4096 个字符", u"第 1、2、3、4 行含有"};
+
+/// Ctrl+Z in the pad after Add and after Clear: typed by hand, then Add of entry row,
+/// undone; then Clear, undone. The typed text comes back each time.
+struct UndoCase
+{
+    std::u16string typed = u"typed by hand";
+    int row = 1;
+};
+inline const UndoCase undoCase;
+
 // ---- The find box ----
 
 /// Positions: 0 GetWindowTextW, 1 GetWindow, 2 beep, 3 Beep, 4 (empty), 5 " Spaced",

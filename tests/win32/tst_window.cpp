@@ -194,9 +194,10 @@ TEST_CASE("the list, the pad and the find box are the controls they must be")
     CHECK((pad & WS_HSCROLL) == 0);
     CHECK((pad & ES_AUTOHSCROLL) == 0); // long lines wrap
     CHECK((pad & ES_READONLY) == 0);
-    // Neither text box stops at the 32 767 characters an EDIT takes by default.
+    // The pad does not stop at the 32 767 characters an EDIT takes by default; the find
+    // box takes one more than the longest name, GetTickCount.
     CHECK(SendMessageW(f.pad, EM_GETLIMITTEXT, 0, 0) > 0x7FFFFFF);
-    CHECK(SendMessageW(f.find, EM_GETLIMITTEXT, 0, 0) > 0x7FFFFFF);
+    CHECK(SendMessageW(f.find, EM_GETLIMITTEXT, 0, 0) == LRESULT(std::wstring_view(L"GetTickCount").size() + 1));
     CHECK((style(f.find) & ES_MULTILINE) == 0);
 }
 
@@ -224,7 +225,8 @@ TEST_CASE("the catalogue beside the executable")
 
 TEST_CASE("a name too long to lay out is drawn cut with an ellipsis, and Add takes it whole")
 {
-    const std::wstring longName(5000, L'N');
+    // Longer than the list draws, within what the table keeps.
+    const std::wstring longName(3000, L'N');
     const std::wstring line = L"FUNCTION long " + longName + L"(long a)";
     WindowFixture f(toUtf8(line) + "\r\n" + fixture);
     f.showAndActivate();
@@ -379,6 +381,46 @@ TEST_CASE("Add, and Copy with CR LF read back from the clipboard")
     }
 }
 
+TEST_CASE("lines with characters no control can carry, or too long, Add and Copy as on every build")
+{
+    // The window stays hidden, so that the load's warning box, which waits for it to
+    // show, does not come; the buttons are pressed as their clicks reach the window.
+    WindowFixture f(cases::fittedCatalogue());
+    const auto press = [&](HWND button) {
+        SendMessageW(f.window->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+    };
+    for (std::size_t k = 0; k < cases::fittedCases.size(); ++k) {
+        const cases::FittedCase &c = cases::fittedCases[k];
+        INFO(c.what);
+        press(f.clear);
+        f.select(int(k));
+        press(f.add);
+        press(f.copy);
+        CHECK(clipboardText() == wide(c.copied));
+    }
+}
+
+TEST_CASE("Ctrl+Z in the pad takes back an Add, and a Clear, with the text typed before them")
+{
+    const cases::UndoCase &c = cases::undoCase;
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.focus(f.pad);
+    f.type(wide(c.typed));
+    f.select(c.row);
+    f.click(f.add);
+    CHECK(f.padText() == wide(c.typed) + CRLF + CRLF + sleep);
+    f.focus(f.pad);
+    f.key('Z', Control);
+    CHECK(f.padText() == wide(c.typed));
+    f.click(f.clear);
+    CHECK(f.padText().empty());
+    f.focus(f.pad);
+    f.key('Z', Control);
+    CHECK(f.padText() == wide(c.typed));
+}
+
 TEST_CASE("Add appends at the end whatever the caret, and leaves the caret after it")
 {
     WindowFixture f(fixture);
@@ -464,7 +506,7 @@ TEST_CASE("typing in the find box selects the first name that begins with it")
     }
 }
 
-TEST_CASE("the find box takes a paste of any length, and the match scrolls into view")
+TEST_CASE("the find box takes a paste up to the longest name and one more, and the match scrolls into view")
 {
     std::string catalogue;
     for (int i = 1; i <= 1500; ++i)
@@ -483,7 +525,10 @@ TEST_CASE("the find box takes a paste of any length, and the match scrolls into 
     const std::wstring pasted(100000, L'x');
     setClipboardText(pasted);
     f.key('V', Control);
-    CHECK(WindowFixture::text(f.find) == L"f1499" + pasted);
+    // Cut to one more than the longest name, which a longer text could not match either.
+    const std::size_t limit = std::wstring_view(L"F1500x").size() + 1;
+    CHECK(SendMessageW(f.find, EM_GETLIMITTEXT, 0, 0) == LRESULT(limit));
+    CHECK(WindowFixture::text(f.find) == (L"f1499" + pasted).substr(0, limit));
     CHECK(f.selectedRow() == 1498);
 }
 

@@ -24,7 +24,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <limits>
 #include <map>
 
 #include "../icons/quorvel-16.xpm"
@@ -115,10 +114,7 @@ void frmQuorvel::createControls()
             break;
         }
         case form::Kind::SingleLineText: {
-            auto *edit = new QLineEdit(this);
-            // Whatever is pasted is kept whole; QLineEdit stops at 32 767 by default.
-            edit->setMaxLength(std::numeric_limits<int>::max());
-            widget = txtFind = edit;
+            widget = txtFind = new QLineEdit(this); // its length is the behaviour's, set at load
             break;
         }
         case form::Kind::ListBox: {
@@ -206,6 +202,7 @@ void frmQuorvel::apiLoad(const platform::NativePath &filename)
 {
     m_behaviour.apiLoad(filename);
     LstNameEntries->setEntries(m_behaviour.names());
+    txtFind->setMaxLength(m_behaviour.findLimit());
     if (!m_behaviour.loadProblems().empty())
         qWarning().noquote() << qstring(m_behaviour.loadProblems());
 }
@@ -251,10 +248,24 @@ int frmQuorvel::selectedPosition() const
 QString frmQuorvel::padText() const
 {
     // The editor keeps paragraphs, not line breaks; the PowerBuilder editor wants CR LF.
-    const QString lineBreak = qstring(form::PadLineBreak);
-    QString text = TxtFunction->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, lineBreak);
-    text.replace(QChar::LineSeparator, lineBreak);
+    // Written in one pass into a text of the final size: a pad of 50 MB holds half a
+    // million breaks, and replacing them one kind after the other copies it each time.
+    const QString raw = TxtFunction->document()->toRawText();
+    const auto isBreak = [](QChar c) { return c == QChar::ParagraphSeparator || c == QChar::LineSeparator; };
+    const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isBreak);
+    if (breaks == 0)
+        return raw;
+    const std::u16string_view lineBreak = form::PadLineBreak;
+    QString text(raw.size() + breaks * qsizetype(lineBreak.size() - 1), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : raw) {
+        if (isBreak(c)) {
+            for (const char16_t b : lineBreak)
+                *out++ = QChar(b);
+        } else {
+            *out++ = c;
+        }
+    }
     return text;
 }
 
@@ -266,9 +277,12 @@ void frmQuorvel::CmdAppend_Click()
         return;
     // Appended at the end rather than the whole pad set anew: the text comes out the
     // same, and an Add costs what it adds, not what the pad already holds.
+    // One step of the document's undo stack of its own, apart from what was typed before.
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
     end.insertText(qstring(*added));
+    end.endEditBlock();
     // Leave the caret after the declaration just added, and that declaration in view.
     TxtFunction->setTextCursor(end);
     TxtFunction->ensureCursorVisible();
@@ -276,11 +290,19 @@ void frmQuorvel::CmdAppend_Click()
 
 void frmQuorvel::cmdClear_Click()
 {
-    TxtFunction->setPlainText(qstring(form::Behaviour::cleared()));
+    // An edit through a cursor rather than setPlainText, which would empty the undo
+    // stack: Ctrl+Z brings back what Clear took, hand-typed text included.
+    QTextCursor all(TxtFunction->document());
+    all.select(QTextCursor::Document);
+    all.insertText(qstring(form::Behaviour::cleared()));
+    TxtFunction->setTextCursor(all);
 }
 
 void frmQuorvel::cmdCopy_Click()
 {
     const QString pad = padText();
-    QGuiApplication::clipboard()->setText(qstring(form::Behaviour::copied(view(pad))));
+    const std::u16string_view copied = form::Behaviour::copied(view(pad));
+    // The pad's own text when that is what goes, rather than one more copy of megabytes.
+    const bool whole = copied.data() == view(pad).data() && copied.size() == std::size_t(pad.size());
+    QGuiApplication::clipboard()->setText(whole ? pad : qstring(copied));
 }

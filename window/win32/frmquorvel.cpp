@@ -313,9 +313,9 @@ void frmQuorvel::createControls()
     LstName = control("LstName");
     TxtFunction = control("TxtFunction");
 
-    // Both text boxes take whatever is typed or pasted. The pad in particular: a
-    // multi-line EDIT stops at 32 767 characters and silently drops the rest of an Add.
-    SendMessageW(txtFind, EM_SETLIMITTEXT, 0, 0);
+    // The pad takes whatever is typed or pasted: a multi-line EDIT stops at 32 767
+    // characters and would silently drop the rest of an Add. The find box's length is
+    // the behaviour's, set at load.
     SendMessageW(TxtFunction, EM_SETLIMITTEXT, 0, 0);
     m_lastFocus = txtFind;
 
@@ -579,6 +579,7 @@ void frmQuorvel::Form_Load(const platform::NativePath &filename)
 void frmQuorvel::apiLoad(const platform::NativePath &filename)
 {
     m_behaviour.apiLoad(filename);
+    SendMessageW(txtFind, EM_SETLIMITTEXT, WPARAM(m_behaviour.findLimit()), 0);
     const std::vector<std::u16string_view> &names = m_behaviour.names();
     std::size_t characters = 0;
     for (const std::u16string_view name : names)
@@ -641,15 +642,22 @@ void frmQuorvel::CmdAppend_Click()
         return;
     // Appended at the end rather than the whole pad set anew: the text comes out the
     // same, and an Add costs what it adds, not what the pad already holds.
+    // Undoable, as a step of its own: the EDIT keeps one step, and would count text
+    // inserted right after what was typed as part of the typing.
+    SendMessageW(TxtFunction, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageW(TxtFunction, EM_SETSEL, WPARAM(end), LPARAM(end));
-    SendMessageW(TxtFunction, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wstring(*added).c_str()));
+    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(*added).c_str()));
     // The caret stays after the declaration just added, and that declaration in view.
     SendMessageW(TxtFunction, EM_SCROLLCARET, 0, 0);
 }
 
 void frmQuorvel::cmdClear_Click()
 {
-    SetWindowTextW(TxtFunction, wstring(form::Behaviour::cleared()).c_str());
+    // The whole text replaced, undoably, rather than set anew with SetWindowTextW, which
+    // forgets it: Ctrl+Z brings back what Clear took, hand-typed text included.
+    SendMessageW(TxtFunction, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageW(TxtFunction, EM_SETSEL, 0, -1);
+    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(form::Behaviour::cleared()).c_str()));
 }
 
 void frmQuorvel::cmdCopy_Click()
