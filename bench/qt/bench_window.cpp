@@ -199,6 +199,8 @@ int main(int argc, char *argv[])
     // Long text: each row is one interaction as the user meets it, painted, beside the
     // same interaction on text of ordinary length; the goal for each is 0.5 s.
     std::vector<std::pair<Case *, Case *>> longText; // row, its floor
+    // The windows go before the application does, as every QWidget must.
+    std::vector<std::unique_ptr<frmQuorvel>> windows;
     std::vector<std::unique_ptr<Case>> keep;
     const auto row = [&](Case *c, Case *f) { longText.push_back({c, f}); };
     const auto paint = [&app](QWidget *w) {
@@ -226,8 +228,8 @@ int main(int argc, char *argv[])
         huge.open(QIODevice::WriteOnly);
         huge.write("FUNCTION ulong A" + QByteArray((16 << 20) - 100, 'B') + "(ulong x) LIBRARY \"k.dll\"\r\n");
         huge.close();
-        static frmQuorvel longWindow(longPath);
-        static frmQuorvel hugeWindow(hugeLinePath);
+        frmQuorvel &longWindow = *windows.emplace_back(std::make_unique<frmQuorvel>(longPath));
+        frmQuorvel &hugeWindow = *windows.emplace_back(std::make_unique<frmQuorvel>(hugeLinePath));
         for (frmQuorvel *w : {&longWindow, &hugeWindow}) {
             w->show();
             app.processEvents();
