@@ -94,9 +94,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require((loaded.stop == Stop::ByteLimit) == (bytes.size() > maxBytes && loaded.stop != Stop::LineLimit),
             "the byte limit reported wrongly");
 
-    // What the window's load does: slot k + 1 and list entry k from line k + 1.
+    // What the window's load does: lines fitted to what the controls carry, then slot k + 1
+    // and list entry k from line k + 1.
+    std::vector<std::u16string> fittedLines = loaded.lines;
+    const form::FittedLines fitted = form::fitToControls(fittedLines);
+    std::vector<int> cut, replaced;
+    for (std::size_t i = 0; i < loaded.lines.size(); ++i) {
+        const std::u16string &before = loaded.lines[i];
+        const std::u16string &after = fittedLines[i];
+        const int number = int(i) + 1;
+        if (before.size() > form::LineCharacterLimit)
+            cut.push_back(number);
+        // Cut at the limit, or one before it where that would split a surrogate pair.
+        const std::size_t limit = form::LineCharacterLimit;
+        const bool splitsPair = before.size() > limit && before[limit - 1] >= 0xD800 && before[limit - 1] < 0xDC00;
+        require(after.size() == (before.size() <= limit ? before.size() : splitsPair ? limit - 1 : limit),
+                "a line cut elsewhere than at the limit");
+        bool changed = false;
+        for (std::size_t c = 0; c < after.size(); ++c) {
+            const bool replace = form::uncarried(before[c]);
+            changed = changed || replace;
+            require(after[c] == (replace ? form::ReplacementCharacter : before[c]), "a character changed that the controls carry");
+        }
+        if (changed)
+            replaced.push_back(number);
+    }
+    require(fitted.cut == cut && fitted.replaced == replaced, "the fitted lines are named wrongly");
     catalogue::DeclarationTable table;
-    const std::vector<std::u16string_view> names = form::fillTable(table, std::vector<std::u16string>(loaded.lines));
+    const std::vector<std::u16string_view> names = form::fillTable(table, std::move(fittedLines));
     for (int k = 0; k < int(names.size()); ++k) {
         const std::u16string &line = table.slot(k + 1);
         const std::u16string_view name = names[std::size_t(k)];
