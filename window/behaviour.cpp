@@ -33,7 +33,11 @@ void Behaviour::apiLoad(const platform::NativePath &filename)
     m_findLimit = int(longest) + 1;
 
     const std::u16string path = platform::displayPath(filename);
-    const std::u16string folder = platform::displayPath(platform::executableDirectory());
+    // Only the warning of a file that could not be read names the program's folder; an
+    // ordinary start asks the system for it once, in catalogueFile.
+    const std::u16string folder = file.stop == catalogue::DeclarationLines::Stop::Failed
+        ? platform::displayPath(platform::executableDirectory())
+        : std::u16string();
     for (const std::u16string &warning : {loadWarning(path, file, folder), fitWarning(path, fitted)}) {
         if (warning.empty())
             continue;
