@@ -68,4 +68,32 @@ std::optional<std::u16string> Behaviour::add(int k, bool padIsEmpty) const
     return std::u16string(addSeparator(padIsEmpty)) + apiDecl.slot(k + 1);
 }
 
+Behaviour::Paste Behaviour::pasted(std::u16string text)
+{
+    const std::size_t replaced = replaceUncarried(text);
+    std::size_t loneBreaks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+            ++loneBreaks;
+        else if (text[i] == u'\r')
+            ++i; // a CR LF
+    }
+    if (loneBreaks == 0)
+        return {std::move(text), pasteWarning(replaced)};
+    // A CR or an LF alone is a line break too: Qt's pad makes it a paragraph, which Copy
+    // gives as CR LF, so the Win32 pad is given CR LF as well.
+    std::u16string lines;
+    lines.reserve(text.size() + loneBreaks);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines += PadLineBreak;
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return {std::move(lines), pasteWarning(replaced)};
+}
+
 } // namespace form

@@ -51,6 +51,16 @@ public:
     /// when no entry is selected.
     std::optional<std::u16string> add(int k, bool padIsEmpty) const;
 
+    /// What a paste into the pad inserts, the same on every build: the text with each line
+    /// break as CR LF and each character that some build's pad or clipboard cannot carry
+    /// replaced, and the warning that says so (empty when nothing was replaced).
+    struct Paste
+    {
+        std::u16string text;
+        std::u16string warning;
+    };
+    static Paste pasted(std::u16string text);
+
     /// The pad's text after Clear.
     static std::u16string_view cleared() { return {}; }
 

@@ -50,6 +50,10 @@ std::u16string lineNumbers(const std::vector<int> &numbers)
     return text + u" 行";
 }
 
+// What the warnings say of the characters replaceUncarried replaces.
+constexpr std::u16string_view UncarriedSaid
+    = u"文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。";
+
 std::u16string quoted(std::u16string_view path)
 {
     return u"“" + std::u16string(path) + u"”";
@@ -99,6 +103,26 @@ std::u16string placeHint(std::u16string_view programFolder)
     return u"请把 " + std::u16string(CatalogueFileName) + u" 放在" + folder + u"中，然后重新启动程序。";
 }
 
+std::size_t replaceUncarried(std::u16string &text)
+{
+    std::size_t count = 0;
+    for (char16_t &c : text) {
+        if (uncarried(c)) {
+            c = ReplacementCharacter;
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::u16string pasteWarning(std::size_t count)
+{
+    if (count == 0)
+        return {};
+    return u"粘贴的文本中有 " + decimal(count)
+        + u" 个" + std::u16string(UncarriedSaid);
+}
+
 FittedLines fitToControls(std::vector<std::u16string> &lines)
 {
     FittedLines fitted;
@@ -110,14 +134,7 @@ FittedLines fitToControls(std::vector<std::u16string> &lines)
             line.shrink_to_fit(); // a line of megabytes gives its memory back
             fitted.cut.push_back(number);
         }
-        bool replaced = false;
-        for (char16_t &c : line) {
-            if (uncarried(c)) {
-                c = ReplacementCharacter;
-                replaced = true;
-            }
-        }
-        if (replaced)
+        if (replaceUncarried(line) != 0)
             fitted.replaced.push_back(number);
         ++number;
     }
@@ -136,7 +153,7 @@ std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted)
         if (!warning.empty())
             warning += u'\n';
         warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(fitted.replaced)
-            + u"含有文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。";
+            + u"含有" + std::u16string(UncarriedSaid);
     }
     return warning;
 }

@@ -149,6 +149,14 @@ constexpr bool uncarried(char16_t c)
     return c == u'\0' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
+/// Replaces each uncarried character of text with ReplacementCharacter and returns how many
+/// there were: the load does it to every line, and a paste into the pad to what it brings.
+std::size_t replaceUncarried(std::u16string &text);
+
+/// The warning after a paste into the pad that had count characters replaced, or the empty
+/// text when count is 0.
+std::u16string pasteWarning(std::size_t count);
+
 /// The lines that fitToControls changed, by their numbers in the file (from 1).
 struct FittedLines
 {

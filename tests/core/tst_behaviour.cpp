@@ -133,6 +133,22 @@ TEST_CASE("characters no control can carry are replaced, and an overlong line cu
     CHECK(l.behaviour.loadProblems().find(platform::displayPath(l.folder.path() / "32bitapi.txt")) != std::u16string::npos);
 }
 
+TEST_CASE("a paste into the pad: line breaks as CR LF, uncarried characters replaced and said")
+{
+    for (const cases::PasteCase &c : cases::pasteCases) {
+        INFO(c.what);
+        const form::Behaviour::Paste p = form::Behaviour::pasted(c.clipboard);
+        CHECK(p.text == c.copied);
+        CHECK(p.warning.empty() == !c.warned);
+    }
+    // A NUL, which only Qt's clipboard can bring, goes the same way; the warning counts.
+    const form::Behaviour::Paste nul = form::Behaviour::pasted(std::u16string(u"a\0b\u2028", 4));
+    CHECK(nul.text == u"a\uFFFDb\uFFFD");
+    CHECK(nul.warning == form::pasteWarning(2));
+    CHECK(nul.warning.find(u"有 2 个") != std::u16string::npos);
+    CHECK(form::pasteWarning(0).empty());
+}
+
 TEST_CASE("the find box takes one character more than the longest name, and at least one")
 {
     CHECK(Loaded(cases::findCatalogue).behaviour.findLimit() == int(std::u16string_view(u"GetWindowTextW").size()) + 1);

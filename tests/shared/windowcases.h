@@ -132,6 +132,45 @@ struct UndoCase
 };
 inline const UndoCase undoCase;
 
+/// A paste into the pad, then Copy: what the clipboard held, what Copy gives, and whether
+/// the paste is followed by its warning. Every clipboard text here is one that both
+/// platforms' clipboards carry (a Win32 clipboard text ends at a NUL).
+struct PasteCase
+{
+    const char *what;
+    std::u16string clipboard;
+    std::u16string copied;
+    bool warned;
+};
+
+inline const std::vector<PasteCase> pasteCases = {
+    {"lines in CR LF stay", u"a\r\nb\r\n", u"a\r\nb\r\n", false},
+    {"a lone LF or CR is a CR LF", u"a\nb\rc\r\rd", u"a\r\nb\r\nc\r\n\r\nd", false},
+    {"Qt's separators and frame marks are replaced and said",
+     u"x\u2028y\u2029z\uFDD0\uFDD1", u"x\uFFFDy\uFFFDz\uFFFD\uFFFD", true},
+    {"other characters stay as they are", u"T\tab\u00A0\uFEFF\uFFFE\U0001F600\uFDD2", u"T\tab\u00A0\uFEFF\uFFFE\U0001F600\uFDD2", false},
+};
+
+/// Keys typed into the pad faster than it keeps up, so that they wait in the queue behind
+/// a busy window; once it catches up, Copy gives what typing them one at a time gives.
+/// In keys, '\b' is Backspace, '\n' is Enter and LeftArrow the Left arrow key; every other
+/// character is the key that types it (no Shift needed).
+constexpr char16_t LeftArrow = u'\x1C';
+struct FastTypingCase
+{
+    const char *what;
+    std::u16string keys;
+    std::u16string copied;
+};
+
+inline const std::vector<FastTypingCase> fastTypingCases = {
+    {"letters, digits and spaces land in order", u"ab c1 2", u"ab c1 2"},
+    {"Backspace between letters", u"abc\b\bd", u"ad"},
+    {"the Left arrow between letters", u"ab\x1C" u"c", u"acb"},
+    {"Enter between letters", u"ab\ncd\n", u"ab\r\ncd\r\n"},
+    {"a word of 3000 letters", std::u16string(3000, u'w'), std::u16string(3000, u'w')},
+};
+
 // ---- The find box ----
 
 /// Positions: 0 GetWindowTextW, 1 GetWindow, 2 beep, 3 Beep, 4 (empty), 5 " Spaced",
