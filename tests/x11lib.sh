@@ -48,6 +48,18 @@ start_program() {
     xdotool windowfocus --sync "$window"
 }
 
+# Closes the window start_program found as a user does, through the window manager's
+# message, and fails unless the program then ends with status 0: the sanitizer build
+# reports a leak at exit as status 1.
+close_program() {
+    local pid=${pids[-1]} status=0
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$window" || fail "could not ask the window to close"
+    ended() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_for ended || fail "the program did not end when its window was closed"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status: $(tail -n 20 "$work/app.log")"
+}
+
 # Waits until the clipboard holds exactly $1; $2 names the step for the message.
 expect_clipboard() {
     printf '%s' "$1" >"$work/expected"

@@ -18,3 +18,5 @@ cp "$2" "$work/app/32bitapi.txt"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$work/app/quorvel"
 /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$3" "${pids[-1]}"
+# A program that a screen reader has read, and so has spoken D-Bus, still ends cleanly.
+close_program
