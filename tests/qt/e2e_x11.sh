@@ -16,4 +16,11 @@ drive_find_add_and_tab "$fixture" "$CRLF"
 # Clear, then Copy hands over the empty pad.
 xdotool key alt+l alt+c
 expect_clipboard "" "cleared pad"
-echo "PASS: the program found, added, cleared and copied as a user drives it"
+# Back in the pad, a word of 400 letters typed as fast as the X server takes it: the keys
+# queue up behind the window, and the pad holds all of them, in order.
+word=$(printf 'abcdefghij%.0s' $(seq 40))
+xdotool key shift+Tab
+xdotool type --delay 0 "$word"
+xdotool key alt+c
+expect_clipboard "$word" "a word typed fast into the pad"
+echo "PASS: the program found, added, cleared and copied as a user drives it, and kept up with fast typing"
