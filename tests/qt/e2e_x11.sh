@@ -23,4 +23,15 @@ xdotool key shift+Tab
 xdotool type --delay 0 "$word"
 xdotool key alt+c
 expect_clipboard "$word" "a word typed fast into the pad"
-echo "PASS: the program found, added, cleared and copied as a user drives it, and kept up with fast typing"
+# Made as large as an X client can ask, with no window manager to hold it to its maximum,
+# the window goes back within the screen of 1024 by 768, and still answers.
+xdotool windowsize "$window" 32767 32767
+within_screen() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+    [ "${geometry%x*}" -le 1024 ] && [ "${geometry#*x}" -le 768 ]
+}
+wait_for within_screen || fail "the window stays at $(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
+xdotool key alt+l alt+c
+expect_clipboard "" "Clear and Copy after the window was enlarged"
+echo "PASS: the program found, added, cleared and copied as a user drives it, kept up with fast typing, and stayed within the screen"

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBlock>
@@ -227,6 +228,16 @@ void frmQuorvel::boundToScreens()
     // any size asked for, gigabytes at 32767 pixels square, and freeze for seconds.
     if (const QScreen *screen = this->screen())
         setMaximumSize(screen->virtualSize());
+}
+
+void frmQuorvel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Without a window manager nothing holds the window to its maximum: an X client may
+    // configure it to any size. It goes back within the bound before it is painted.
+    const QSize bounded = event->size().boundedTo(maximumSize());
+    if (bounded != event->size())
+        resize(bounded);
 }
 
 void frmQuorvel::showEvent(QShowEvent *event)
