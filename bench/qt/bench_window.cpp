@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <chrono>
@@ -299,18 +301,22 @@ int main(int argc, char *argv[])
 
         // The pad: 5000 characters typed as one word beside the same count typed as lines
         // of 100 (Enter after each), faster than the pad keeps up: the keys wait in the
-        // queue, as they do behind a busy window, and the pad paints once it has caught up.
+        // window system's queue, as input the platform has not yet delivered waits behind a
+        // busy window, and the pad paints once the loop has caught up.
         auto *p = longWindow.findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
-        const auto typing = [=](bool lines) {
-            return [=] {
+        QWindow *handle = longWindow.windowHandle();
+        const auto typing = [=, &app](bool lines) {
+            return [=, &app] {
                 for (int i = 1; i <= 5000; ++i) {
                     const bool enter = lines && i % 100 == 0;
+                    const int key = enter ? Qt::Key_Return : Qt::Key_W;
                     const QString text = enter ? QStringLiteral("\r") : QStringLiteral("w");
-                    QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, enter ? Qt::Key_Return : 0,
-                                                                 Qt::NoModifier, text));
-                    QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyRelease, enter ? Qt::Key_Return : 0,
-                                                                 Qt::NoModifier, text));
+                    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                            handle, type, key, Qt::NoModifier, text);
                 }
+                while (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+                    app.processEvents();
                 paint(p);
             };
         };

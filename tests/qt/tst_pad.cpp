@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
 
@@ -50,6 +51,8 @@ private slots:
     void fittedLines_data();
     void fittedLines();
     void undoAfterAddAndClear();
+    void paste_data();
+    void paste();
     void accessKeysFromAnywhere_data();
     void accessKeysFromAnywhere();
     void accessKeyActsAtOnce();
@@ -206,6 +209,43 @@ void tst_Pad::undoAfterAddAndClear()
     QCOMPARE(copied(f), QString());
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(copied(f), qs(c.typed));
+}
+
+void tst_Pad::paste_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warned");
+    for (const cases::PasteCase &c : cases::pasteCases)
+        QTest::newRow(c.what) << qs(c.clipboard) << qs(c.copied) << c.warned;
+    // Qt's clipboard carries a NUL, which a Win32 pad would end its text at.
+    QTest::newRow("NUL is replaced and said") << qs(std::u16string(u"a\0b", 3)) << qs(u"a\uFFFDb") << true;
+}
+
+void tst_Pad::paste()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    QFETCH(bool, warned);
+
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    f.pad->setFocus();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(f.pad, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const QList<QMessageBox *> boxes = f.window->findChildren<QMessageBox *>(QStringLiteral("pasteProblem"));
+    QCOMPARE(boxes.size(), warned ? 1 : 0);
+    if (warned) {
+        QVERIFY(boxes.first()->isVisible());
+        QCOMPARE(boxes.first()->windowModality(), Qt::WindowModal);
+        QVERIFY(!boxes.first()->text().isEmpty());
+        boxes.first()->close();
+    }
+    QCOMPARE(copied(f), expected);
+    // One edit: one Ctrl+Z takes the whole paste back.
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.pad->toPlainText(), QString());
 }
 
 void tst_Pad::accessKeysFromAnywhere_data()

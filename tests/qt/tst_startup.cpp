@@ -34,6 +34,7 @@ private slots:
     void tabOrder();
     void enterAndEscPressNoButton();
     void enlargingKeepsControlsInPlace();
+    void neverLargerThanTheScreens();
     void loadProblem_data();
     void loadProblem();
 
@@ -93,7 +94,8 @@ void tst_Startup::windowFrame()
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(window->minimumSize().isNull() || window->minimumSize().width() < 505);
-    QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // Maximised, it fills what the screens show, and no more.
+    QCOMPARE(window->maximumSize(), window->screen()->virtualSize());
 }
 
 void tst_Startup::controls_data()
@@ -223,10 +225,27 @@ void tst_Startup::enlargingKeepsControlsInPlace()
     const QList<QWidget *> children = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QWidget *child : children)
         before.append(child->geometry());
-    window->resize(900, 700);
-    QTRY_COMPARE(window->size(), QSize(900, 700));
+    // Larger both ways, and within the offscreen platform's screen of 800 by 800.
+    window->resize(760, 700);
+    QTRY_COMPARE(window->size(), QSize(760, 700));
     for (int i = 0; i < children.size(); ++i)
         QCOMPARE(children.at(i)->geometry(), before.at(i));
+}
+
+void tst_Startup::neverLargerThanTheScreens()
+{
+    // The largest size Windows takes: asked for, the window stays within the screens
+    // rather than making a backing store of gigabytes.
+    frmQuorvel *window = open(fixture);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QSize screens = window->screen()->virtualSize();
+    window->resize(32767, 32767);
+    QCoreApplication::processEvents();
+    QVERIFY2(window->width() <= screens.width() && window->height() <= screens.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(window->width()).arg(window->height())));
+    QVERIFY(window->windowHandle()->width() <= screens.width());
+    QVERIFY(window->windowHandle()->height() <= screens.height());
 }
 
 void tst_Startup::loadProblem_data()

@@ -1,6 +1,7 @@
 #include "frmquorvel.h"
 #include "commandbutton.h"
 #include "namelistmodel.h"
+#include "padedit.h"
 
 #include <window/form.h>
 
@@ -16,12 +17,13 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -82,6 +84,18 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename, QWidget *parent)
     setWindowIcon(icon);
 
     createControls();
+    boundToScreens();
+    // Any screen added later, or one whose desktop grows or shrinks, moves the bound.
+    const auto watch = [this](QScreen *screen) {
+        connect(screen, &QScreen::virtualGeometryChanged, this, &frmQuorvel::boundToScreens);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
+        watch(screen);
+        boundToScreens();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &frmQuorvel::boundToScreens);
     resize(form::pixels(form::ClientWidth), form::pixels(form::ClientHeight));
     Form_Load(filename);
 
@@ -129,7 +143,7 @@ void frmQuorvel::createControls()
             break;
         }
         case form::Kind::MultiLineText: {
-            auto *pad = new QPlainTextEdit(this);
+            auto *pad = new PadEdit(this);
             pad->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             pad->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             pad->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -137,6 +151,7 @@ void frmQuorvel::createControls()
             // layout quadratic in the word's length, and a declaration has no such words.
             pad->setWordWrapMode(QTextOption::WordWrap);
             pad->setTabChangesFocus(true);
+            connect(pad, &PadEdit::pasteWarned, this, &frmQuorvel::showPasteProblem);
             widget = TxtFunction = pad;
             break;
         }
@@ -207,9 +222,31 @@ void frmQuorvel::apiLoad(const platform::NativePath &filename)
         qWarning().noquote() << qstring(m_behaviour.loadProblems());
 }
 
+void frmQuorvel::boundToScreens()
+{
+    // Windows keeps a window within the virtual screen; Qt would make a backing store of
+    // any size asked for, gigabytes at 32767 pixels square, and freeze for seconds.
+    if (const QScreen *screen = this->screen())
+        setMaximumSize(screen->virtualSize());
+}
+
+void frmQuorvel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Without a window manager nothing holds the window to its maximum: an X client may
+    // configure it to any size. It goes back within the bound before it is painted.
+    const QSize bounded = event->size().boundedTo(maximumSize());
+    if (bounded != event->size())
+        resize(bounded);
+}
+
 void frmQuorvel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (QWindow *window = windowHandle(); window && !m_followsScreen) {
+        m_followsScreen = true;
+        connect(window, &QWindow::screenChanged, this, &frmQuorvel::boundToScreens);
+    }
     // The message stands in front of the window it concerns, so it waits for the window.
     if (m_behaviour.windowShown())
         QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);
@@ -222,6 +259,16 @@ void frmQuorvel::showLoadProblems()
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("loadProblem"));
     // The window's language, not the system's: Qt would caption the button in English.
+    box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void frmQuorvel::showPasteProblem(const QString &warning)
+{
+    // As the load's problems: in front of the window, which stays usable behind it.
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), warning, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("pasteProblem"));
     box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -271,6 +318,7 @@ QString frmQuorvel::padText() const
 
 void frmQuorvel::CmdAppend_Click()
 {
+    TxtFunction->flushTyped(); // the keys typed before the click come first
     QTextDocument *document = TxtFunction->document();
     const std::optional<std::u16string> added = m_behaviour.add(selectedPosition(), document->characterCount() <= 1);
     if (!added)
@@ -290,6 +338,7 @@ void frmQuorvel::CmdAppend_Click()
 
 void frmQuorvel::cmdClear_Click()
 {
+    TxtFunction->flushTyped(); // so that Ctrl+Z brings back every key typed before
     // An edit through a cursor rather than setPlainText, which would empty the undo
     // stack: Ctrl+Z brings back what Clear took, hand-typed text included.
     QTextCursor all(TxtFunction->document());
@@ -300,6 +349,7 @@ void frmQuorvel::cmdClear_Click()
 
 void frmQuorvel::cmdCopy_Click()
 {
+    TxtFunction->flushTyped();
     const QString pad = padText();
     const std::u16string_view copied = form::Behaviour::copied(view(pad));
     // The pad's own text when that is what goes, rather than one more copy of megabytes.

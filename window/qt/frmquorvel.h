@@ -5,10 +5,10 @@
 #include <QWidget>
 
 class NameListModel;
+class PadEdit;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPlainTextEdit;
 class QPushButton;
 
 // The program's only window on Qt widgets: the find box, the list of declared names, the
@@ -34,6 +34,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     frmQuorvel(const platform::NativePath &filename, QWidget *parent);
@@ -46,8 +47,11 @@ private:
     int selectedPosition() const;
     QString padText() const;
     void showLoadProblems();
+    void showPasteProblem(const QString &warning);
+    void boundToScreens();
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
+    bool m_followsScreen = false; // the bound moves with the window's screen
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -55,7 +59,7 @@ private:
     QLineEdit *txtFind = nullptr;
     QListView *LstName = nullptr;
     NameListModel *LstNameEntries = nullptr;
-    QPlainTextEdit *TxtFunction = nullptr;
+    PadEdit *TxtFunction = nullptr;
     QPushButton *CmdAppend = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdCopy = nullptr;
