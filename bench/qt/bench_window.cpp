@@ -355,6 +355,20 @@ int main(int argc, char *argv[])
             copiedOnce.detach();
         }, [] { copiedOnce = QString(); }));
         Case *copyFloor = keep.back().get();
+        // A paste of the same 50 MB into the empty pad (1 MB in a quick run): the text
+        // document splits it into half a million blocks.
+        static const QString pasted = quick ? fifty.left(1 << 20) : fifty;
+        keep.push_back(std::make_unique<Case>(
+            quick ? "paste of 1 MB into the pad, painted" : "paste of 50 MB into the pad, painted",
+            [=] {
+                p->paste();
+                paint(p);
+            },
+            [=] {
+                p->clear();
+                QGuiApplication::clipboard()->setText(pasted);
+            }));
+        row(keep.back().get(), copyFloor);
         keep.push_back(std::make_unique<Case>("Copy of a pad of 50 MB", [=] { c->click(); }, [=] {
             // Filled again only after another row emptied it: filling takes seconds.
             if (p->document()->characterCount() < fifty.size()) {
