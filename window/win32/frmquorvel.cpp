@@ -508,7 +508,7 @@ bool frmQuorvel::preTranslateMessage(MSG &message)
 // typed faster than that wait in the queue, and went in one at a time, 5000 of them took
 // 20 s to catch up. Gathered from the queue, they go in with one EM_REPLACESEL, the very
 // edit that the EDIT makes of each typed character, undoable as one run of typing.
-bool frmQuorvel::joinsTyping(const MSG &message) const
+bool frmQuorvel::joinsTyping(const MSG &message, bool keysType) const
 {
     if (message.hwnd != TxtFunction)
         return false;
@@ -519,7 +519,7 @@ bool frmQuorvel::joinsTyping(const MSG &message) const
     case WM_KEYUP:
         return onlyTypes(message.wParam);
     case WM_KEYDOWN:
-        return onlyTypes(message.wParam) && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+        return keysType && onlyTypes(message.wParam);
     default:
         return false;
     }
@@ -527,39 +527,49 @@ bool frmQuorvel::joinsTyping(const MSG &message) const
 
 bool frmQuorvel::typeAhead(const MSG &first)
 {
-    MSG next;
-    if (!PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE) || !joinsTyping(next))
-        return false; // a key alone goes to the EDIT as it is
     m_typed.assign(1, wchar_t(first.wParam));
-    for (;;) {
-        MSG taken;
-        // Taken as peeked, in its place: a message posted meanwhile would come before an
-        // input message, and is left where it is.
-        if (!PeekMessageW(&taken, next.hwnd, next.message, next.message, PM_REMOVE))
-            break;
-        const bool joins = joinsTyping(taken);
-        if (joins && taken.message == WM_CHAR) {
-            if (taken.wParam == L'\r' || taken.wParam == L'\n')
-                m_typed += L"\r\n";
-            else
-                m_typed += wchar_t(taken.wParam);
-        } else {
-            // A key-down or key-up: handled as ever, before the characters gathered land,
-            // which only the characters they type can tell. Its key-down's WM_CHAR is
-            // posted, and comes before the input behind it.
-            if (!joins)
-                SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
-            if (!preTranslateMessage(taken)) {
-                TranslateMessage(&taken);
-                DispatchMessageW(&taken);
+    bool gathered = false;
+    // With Ctrl or Alt held a key may be a command. Neither is pressed or let go within
+    // a run, which a key of either ends, so they are asked once: Wine asks its server
+    // each time, some 25 microseconds.
+    const bool keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+    // What was gathered lands; a key alone goes to the EDIT as it is.
+    const auto land = [&] {
+        if (gathered)
+            SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
+        else
+            DispatchMessageW(&first);
+    };
+    MSG next;
+    // Each message taken at once, in its turn: Wine costs some 35 microseconds a look
+    // into the queue, and one look a message is what the loop itself takes.
+    while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE)) {
+        if (!joinsTyping(next, keysType)) {
+            // The message that ends the run is handled as the loop handles it, after.
+            land();
+            if (next.message == WM_QUIT)
+                PostQuitMessage(int(next.wParam)); // for the loop, which ends on it
+            else if (!preTranslateMessage(next)) {
+                TranslateMessage(&next);
+                DispatchMessageW(&next);
             }
-            if (!joins)
-                return true;
+            return true;
         }
-        if (!PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE) || !joinsTyping(next))
-            break;
+        gathered = true;
+        if (next.message != WM_CHAR) {
+            // A key-down or key-up of a key that only types: no accelerator, Tab or Esc,
+            // so the dialog manager would only translate and dispatch it. The pad does
+            // nothing with it, so it may come before the characters gathered land. Its
+            // WM_CHAR is posted, and comes before the input behind it.
+            TranslateMessage(&next);
+            DispatchMessageW(&next);
+        } else if (next.wParam == L'\r' || next.wParam == L'\n') {
+            m_typed += L"\r\n";
+        } else {
+            m_typed += wchar_t(next.wParam);
+        }
     }
-    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
+    land();
     return true;
 }
 

@@ -69,7 +69,7 @@ private:
     void runCommand(int controlIndex);
     void showLoadProblems();
     void warn(std::u16string_view text);
-    bool joinsTyping(const MSG &message) const;
+    bool joinsTyping(const MSG &message, bool keysType) const;
     bool typeAhead(const MSG &first);
 
     void Form_Load(const platform::NativePath &filename);
