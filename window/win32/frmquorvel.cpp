@@ -530,8 +530,8 @@ bool frmQuorvel::typeAhead(const MSG &first)
     m_typed.assign(1, wchar_t(first.wParam));
     bool gathered = false;
     // With Ctrl or Alt held a key may be a command. Neither is pressed or let go within
-    // a run, which a key of either ends, so they are asked once: Wine asks its server
-    // each time, some 25 microseconds.
+    // a run, which a key of either ends, so they are asked once: each GetKeyState is a
+    // call to Wine's server, tens of microseconds.
     const bool keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
     // What was gathered lands; a key alone goes to the EDIT as it is.
     const auto land = [&] {
@@ -541,8 +541,8 @@ bool frmQuorvel::typeAhead(const MSG &first)
             DispatchMessageW(&first);
     };
     MSG next;
-    // Each message taken at once, in its turn: Wine costs some 35 microseconds a look
-    // into the queue, and one look a message is what the loop itself takes.
+    // Each message taken at once, in its turn: each look into the queue is a call to
+    // Wine's server too, and one look a message is what the loop itself takes.
     while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE)) {
         if (!joinsTyping(next, keysType)) {
             // The message that ends the run is handled as the loop handles it, after.
