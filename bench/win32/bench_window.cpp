@@ -5,7 +5,8 @@
 // Usage: bench_window.exe <catalogue folder> [--quick]
 // The folder holds long.txt (a 55-character declaration, then lines of 64 KB and 1 MB)
 // and hugeline.txt (one line of 16 MB), written by bench/win32/run.sh. --quick: one
-// round, 1000 characters typed instead of 5000, a pad of 1 MB for Copy instead of 50 MB.
+// round, 1000 characters and keys typed instead of 5000, a pad of 1 MB pasted and copied
+// instead of 50 MB.
 #include <window/win32/frmquorvel.h>
 
 #include <psapi.h>
