@@ -5,7 +5,8 @@
 // Usage: bench_window.exe <catalogue folder> [--quick]
 // The folder holds long.txt (a 55-character declaration, then lines of 64 KB and 1 MB)
 // and hugeline.txt (one line of 16 MB), written by bench/win32/run.sh. --quick: one
-// round, 1000 characters typed instead of 5000, a pad of 1 MB for Copy instead of 50 MB.
+// round, 1000 characters and keys typed instead of 5000, a pad of 1 MB pasted and copied
+// instead of 50 MB.
 #include <window/win32/frmquorvel.h>
 
 #include <psapi.h>
@@ -174,6 +175,35 @@ int wmain(int argc, wchar_t **argv)
     const std::string count = std::to_string(typed);
     Case *typeFloor = add("floor: " + count + " characters typed fast into the pad as lines of 100", typing(true), emptyPad);
     rows.push_back({add(count + " characters typed fast into the pad as one word", typing(false), emptyPad), typeFloor});
+    // The same keys as the keyboard gives them: each pressed and let go through the input
+    // queue, and its WM_CHAR made by TranslateMessage in the window's loop. Every key must
+    // land: a pad short of them measured nothing.
+    bool keysLost = false;
+    const auto pressing = [&, typed](bool lines) {
+        return [&, typed, lines] {
+            std::vector<INPUT> keys;
+            for (int i = 1; i <= typed; ++i) {
+                const WORD vk = lines && i % 100 == 0 ? WORD(VK_RETURN) : WORD('W');
+                for (const DWORD flags : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+                    INPUT input{};
+                    input.type = INPUT_KEYBOARD;
+                    input.ki.wVk = vk;
+                    input.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+                    input.ki.dwFlags = flags;
+                    keys.push_back(input);
+                }
+            }
+            SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
+            paint(longWindow, pad);
+            keysLost = keysLost || GetWindowTextLengthW(pad) != typed + (lines ? typed / 100 : 0);
+        };
+    };
+    const auto emptyActivePad = [&] {
+        SetForegroundWindow(longWindow.handle());
+        emptyPad();
+    };
+    Case *pressFloor = add("floor: " + count + " keys pressed fast in the pad as lines of 100", pressing(true), emptyActivePad);
+    rows.push_back({add(count + " keys pressed fast in the pad as one word", pressing(false), emptyActivePad), pressFloor});
     Case *padKeyFloor = add("floor: a keystroke into the empty pad, painted", [&] { key(pad, L'w'); }, emptyPad);
     rows.push_back({add("a keystroke at the end of a word of 5000 characters in the pad, painted", [&] { key(pad, L'w'); },
                         [&] {
@@ -192,6 +222,18 @@ int wmain(int argc, wchar_t **argv)
     const std::string bigName = quick ? "1 MB" : "50 MB";
     Case *copyFloor = add("floor: one copy of " + bigName + " of text", [&] { copiedOnce.assign(big.data(), big.size()); },
                           [&] { std::wstring().swap(copiedOnce); });
+    // Leaves the pad full for Copy, which then need not fill it again.
+    rows.push_back({add(
+                        "paste of " + bigName + " into the pad, painted",
+                        [&] {
+                            SendMessageW(pad, WM_PASTE, 0, 0);
+                            paint(longWindow, pad);
+                        },
+                        [&] {
+                            SetWindowTextW(pad, L"");
+                            setClipboard(big);
+                        }),
+                    copyFloor});
     rows.push_back({add("Copy of a pad of " + bigName, [&] { press(longWindow, "cmdCopy"); },
                         [&] {
                             // Filled again only after another row emptied it: filling
@@ -225,11 +267,13 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%10.2f ms  %s  (floor %.2f ms: %s; %.1f x)%s\n", t, r->name.c_str(), median(f->samples),
                     f->name.c_str() + 7, t / median(f->samples), t > 500 ? "  OVER 0.5 s" : "");
     }
+    if (keysLost)
+        std::printf("THE KEYS PRESSED DID NOT ALL REACH THE PAD: those rows measured nothing\n");
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
         std::printf("peak working set: %.0f MiB\n", double(memory.PeakWorkingSetSize) / (1 << 20));
     std::fflush(stdout);
     // The windows go without their warning boxes ever shown.
-    ExitProcess(0);
+    ExitProcess(keysLost ? 1 : 0);
 }

@@ -31,4 +31,13 @@ xdotool key shift+Tab Escape
 xdotool key alt+l alt+c
 expect_clipboard "" "cleared pad"
 xdotool search --name '^Quorvel For PowerBuilder$' >/dev/null || fail "the window closed"
-echo "PASS: the program found, added, cleared and copied as a user drives it"
+
+# Keys typed into the pad faster than it keeps up wait behind it, the Left arrow and
+# Backspace among them; once it has caught up, the pad holds what they type one at a time.
+word=$(head -c 1500 /dev/zero | tr '\0' w)
+xdotool type --delay 0 "$word"
+xdotool key --delay 0 Left BackSpace
+xdotool type --delay 0 'ab cd'
+xdotool key alt+c
+expect_clipboard "${word:2}ab cdw" "keys typed fast into the pad"
+echo "PASS: the program found, added, cleared, copied and took fast typing as a user drives it"

@@ -6,6 +6,9 @@
 
 #include <catalogue/declarationtable.h>
 
+#include <commctrl.h>
+
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -770,6 +773,7 @@ struct BoxWatch
     std::wstring caption;
     std::wstring text;
     bool found = false;
+    std::atomic<bool> stop{false}; // set once no box can come any more
 };
 
 // Runs beside the window's thread, which the message box holds in its own loop: reads
@@ -777,7 +781,7 @@ struct BoxWatch
 DWORD WINAPI watchForMessageBox(void *parameter)
 {
     auto *watch = static_cast<BoxWatch *>(parameter);
-    for (int i = 0; i < 500 && !watch->found; ++i) {
+    for (int i = 0; i < 500 && !watch->found && !watch->stop; ++i) {
         for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box;
              box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
             if (GetWindow(box, GW_OWNER) != watch->owner || !IsWindowVisible(box))
@@ -824,4 +828,167 @@ TEST_CASE("a problem with the catalogue is shown in a message box once the windo
         pump(f.window.get());
         CHECK(IsWindowVisible(f.window->handle()));
     }
+}
+
+TEST_CASE("a paste into the pad, by Ctrl+V or Shift+Insert, is the same on every build, and a replaced character is said")
+{
+    const std::pair<WORD, unsigned> ways[] = {{WORD('V'), Control}, {WORD(VK_INSERT), Shift}};
+    for (const auto &[key, modifiers] : ways) {
+        INFO((key == WORD('V') ? "Ctrl+V" : "Shift+Insert"));
+        WindowFixture f(fixture);
+        f.showAndActivate();
+        for (const cases::PasteCase &c : cases::pasteCases) {
+            INFO(c.what);
+            SetWindowTextW(f.pad, L"");
+            f.focus(f.pad);
+            setClipboardText(wide(c.clipboard));
+            BoxWatch watch{f.window->handle(), {}, {}};
+            const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
+            REQUIRE(thread);
+            // The box, if one comes, is modal inside the paste: once the keys are handled,
+            // none can come any more.
+            f.key(key, modifiers);
+            watch.stop = true;
+            while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+                pump(f.window.get(), 0);
+            CloseHandle(thread);
+            CHECK(watch.found == c.warned);
+            if (watch.found) {
+                CHECK(watch.caption == L"Quorvel For PowerBuilder");
+                CHECK(watch.text == wide(form::Behaviour::pasted(c.clipboard).warning));
+            }
+            f.click(f.copy);
+            CHECK(clipboardText() == wide(c.copied));
+        }
+    }
+}
+
+namespace {
+
+// The keys of a case as the keyboard sends them, each pressed and let go.
+std::vector<INPUT> keystrokes(std::u16string_view keys)
+{
+    std::vector<INPUT> inputs;
+    for (const char16_t k : keys) {
+        WORD vk = 0;
+        if (k == u'\b') {
+            vk = VK_BACK;
+        } else if (k == u'\n') {
+            vk = VK_RETURN;
+        } else if (k == cases::LeftArrow) {
+            vk = VK_LEFT;
+        } else {
+            const SHORT typing = VkKeyScanW(wchar_t(k));
+            if (HIBYTE(typing) != 0)
+                FAIL("no key of its own types ", int(k)); // every case's key types without Shift
+            vk = LOBYTE(typing);
+        }
+        pushKey(inputs, vk, false);
+        pushKey(inputs, vk, true);
+    }
+    return inputs;
+}
+
+// How many edits the keys make when the characters each run of typing keys types go in
+// at once: one a run, one a Backspace, none for the Left arrow.
+int editsInRuns(std::u16string_view keys)
+{
+    int edits = 0;
+    bool inRun = false;
+    for (const char16_t k : keys) {
+        const bool types = k != u'\b' && k != cases::LeftArrow;
+        edits += (types && !inRun) || k == u'\b' ? 1 : 0;
+        inRun = types;
+    }
+    return edits;
+}
+
+// What the pad tells its window: each edit is an EN_CHANGE; EN_MAXTEXT says it is full.
+struct PadNotices
+{
+    HWND pad;
+    int changes = 0;
+    int full = 0;
+};
+
+LRESULT CALLBACK notePad(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR notices)
+{
+    auto *n = reinterpret_cast<PadNotices *>(notices);
+    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == n->pad) {
+        n->changes += HIWORD(wParam) == EN_CHANGE ? 1 : 0;
+        n->full += HIWORD(wParam) == EN_MAXTEXT ? 1 : 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+struct Typed
+{
+    std::wstring copied;
+    DWORD caret = 0;
+    std::wstring undone; // the pad after Ctrl+Z
+    PadNotices notices{nullptr};
+};
+
+// Types the keys into the empty pad of a window of its own: all of them waiting in the
+// queue before the window takes the first, as behind a busy window, or each handled
+// before the next is pressed.
+Typed typeIntoPad(std::u16string_view keys, bool allWaiting, int limit = 0)
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.focus(f.pad);
+    if (limit > 0)
+        SendMessageW(f.pad, EM_SETLIMITTEXT, WPARAM(limit), 0);
+    Typed typed;
+    typed.notices.pad = f.pad;
+    SetWindowSubclass(f.window->handle(), notePad, 1, reinterpret_cast<DWORD_PTR>(&typed.notices));
+    std::vector<INPUT> inputs = keystrokes(keys);
+    if (allWaiting) {
+        SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+        pump(f.window.get());
+    } else {
+        for (std::size_t i = 0; i < inputs.size(); i += 2) {
+            SendInput(2, &inputs[i], sizeof(INPUT));
+            pump(f.window.get(), 0);
+        }
+        pump(f.window.get());
+    }
+    RemoveWindowSubclass(f.window->handle(), notePad, 1);
+    f.click(f.copy);
+    typed.copied = clipboardText();
+    SendMessageW(f.pad, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&typed.caret));
+    f.focus(f.pad);
+    f.key('Z', Control);
+    typed.undone = f.padText();
+    return typed;
+}
+
+} // namespace
+
+TEST_CASE("keys typed into the pad faster than it keeps up go in as one edit, as typed one at a time")
+{
+    for (const cases::FastTypingCase &c : cases::fastTypingCases) {
+        INFO(c.what);
+        const Typed fast = typeIntoPad(c.keys, true);
+        const Typed slow = typeIntoPad(c.keys, false);
+        CHECK(fast.copied == wide(c.copied));
+        CHECK(slow.copied == wide(c.copied));
+        CHECK(fast.caret == slow.caret);
+        CHECK(fast.undone == slow.undone);
+        // Each run of typing keys waiting in the queue is one edit, where one at a time
+        // each key is one.
+        CHECK(fast.notices.changes == editsInRuns(c.keys));
+    }
+}
+
+TEST_CASE("keys typed fast into a full pad stop where they stop one at a time, and the pad says it is full")
+{
+    const std::u16string keys = u"abcdefgh";
+    const Typed fast = typeIntoPad(keys, true, 5);
+    const Typed slow = typeIntoPad(keys, false, 5);
+    CHECK(fast.copied == L"abcde");
+    CHECK(slow.copied == L"abcde");
+    CHECK(fast.notices.full > 0);
+    CHECK(slow.notices.full > 0);
+    CHECK(fast.undone == slow.undone);
 }

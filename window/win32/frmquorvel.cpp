@@ -179,6 +179,32 @@ std::size_t indexOf(const form::Control &c)
     return std::size_t(&c - form::Controls.data());
 }
 
+// Another program may hold the clipboard for a moment.
+bool openClipboard(HWND owner)
+{
+    bool open = false;
+    for (int attempt = 0; attempt < 20 && !(open = OpenClipboard(owner)); ++attempt)
+        Sleep(10);
+    return open;
+}
+
+// A character the EDIT inserts as it is when typed; Backspace, Tab and the Ctrl letters
+// below 0x20, and the 0x7F of Ctrl+Backspace, are commands.
+bool typesItself(WPARAM c)
+{
+    return c >= 0x20 && c != 0x7F;
+}
+
+// A key whose press and release do nothing in the pad but type the character that
+// TranslateMessage makes of it: no key that moves the caret, deletes, or goes to the IME.
+bool onlyTypes(WPARAM vk)
+{
+    return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE || vk == VK_RETURN
+        || vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT || vk == VK_PACKET
+        || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) || (vk >= VK_OEM_1 && vk <= VK_OEM_3)
+        || (vk >= VK_OEM_4 && vk <= VK_OEM_8) || vk == VK_OEM_102;
+}
+
 } // namespace
 
 frmQuorvel::frmQuorvel()
@@ -317,6 +343,8 @@ void frmQuorvel::createControls()
     // characters and would silently drop the rest of an Add. The find box's length is
     // the behaviour's, set at load.
     SendMessageW(TxtFunction, EM_SETLIMITTEXT, 0, 0);
+    // A paste into the pad goes through the behaviour, whichever way it comes.
+    SetWindowSubclass(TxtFunction, &frmQuorvel::padProc, 0, reinterpret_cast<DWORD_PTR>(this));
     m_lastFocus = txtFind;
 
     // Alt and the letter after "&" in a button's caption press that button wherever the
@@ -469,10 +497,80 @@ bool frmQuorvel::preTranslateMessage(MSG &message)
     // Hand-made: characters skip the dialog manager, which would press a button for its
     // letter alone whenever the focus is on a control that takes no characters.
     if (message.message == WM_CHAR || message.message == WM_SYSCHAR)
-        return false;
+        return message.message == WM_CHAR && message.hwnd == TxtFunction && typesItself(message.wParam)
+            && typeAhead(message);
     // Enter becomes IDOK, which no control answers, so the find box does not beep; the
     // arrow keys stay in their control, each being a group of its own.
     return IsDialogMessageW(m_window, &message) != 0;
+}
+
+// Under Wine each character typed into the pad redraws its scroll bar, some 4 ms: keys
+// typed faster than that wait in the queue, and went in one at a time, 5000 of them took
+// 20 s to catch up. Gathered from the queue, they go in with one EM_REPLACESEL, the very
+// edit that the EDIT makes of each typed character, undoable as one run of typing.
+bool frmQuorvel::joinsTyping(const MSG &message, bool keysType) const
+{
+    if (message.hwnd != TxtFunction)
+        return false;
+    switch (message.message) {
+    case WM_CHAR:
+        // Enter in the pad, ES_WANTRETURN, types CR LF; Ctrl+Enter types LF, the same.
+        return typesItself(message.wParam) || message.wParam == L'\r' || message.wParam == L'\n';
+    case WM_KEYUP:
+        return onlyTypes(message.wParam);
+    case WM_KEYDOWN:
+        return keysType && onlyTypes(message.wParam);
+    default:
+        return false;
+    }
+}
+
+bool frmQuorvel::typeAhead(const MSG &first)
+{
+    m_typed.assign(1, wchar_t(first.wParam));
+    bool gathered = false;
+    // With Ctrl or Alt held a key may be a command. Neither is pressed or let go within
+    // a run, which a key of either ends, so they are asked once: each GetKeyState is a
+    // call to Wine's server, tens of microseconds.
+    const bool keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+    // What was gathered lands; a key alone goes to the EDIT as it is.
+    const auto land = [&] {
+        if (gathered)
+            SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
+        else
+            DispatchMessageW(&first);
+    };
+    MSG next;
+    // Each message taken at once, in its turn: each look into the queue is a call to
+    // Wine's server too, and one look a message is what the loop itself takes.
+    while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE)) {
+        if (!joinsTyping(next, keysType)) {
+            // The message that ends the run is handled as the loop handles it, after.
+            land();
+            if (next.message == WM_QUIT)
+                PostQuitMessage(int(next.wParam)); // for the loop, which ends on it
+            else if (!preTranslateMessage(next)) {
+                TranslateMessage(&next);
+                DispatchMessageW(&next);
+            }
+            return true;
+        }
+        gathered = true;
+        if (next.message != WM_CHAR) {
+            // A key-down or key-up of a key that only types: no accelerator, Tab or Esc,
+            // so the dialog manager would only translate and dispatch it. The pad does
+            // nothing with it, so it may come before the characters gathered land. Its
+            // WM_CHAR is posted, and comes before the input behind it.
+            TranslateMessage(&next);
+            DispatchMessageW(&next);
+        } else if (next.wParam == L'\r' || next.wParam == L'\n') {
+            m_typed += L"\r\n";
+        } else {
+            m_typed += wchar_t(next.wParam);
+        }
+    }
+    land();
+    return true;
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -488,6 +586,28 @@ LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam
     if (message == WM_NCDESTROY)
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return self->handleMessage(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    switch (message) {
+    case WM_PASTE:
+        reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Paste();
+        return 0;
+    case WM_KEYDOWN:
+        // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
+            SendMessageW(pad, WM_PASTE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(pad, &frmQuorvel::padProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(pad, message, wParam, lParam);
 }
 
 LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -606,10 +726,14 @@ void frmQuorvel::apiLoad(const platform::NativePath &filename)
 
 void frmQuorvel::showLoadProblems()
 {
+    warn(m_behaviour.loadProblems());
+}
+
+void frmQuorvel::warn(std::u16string_view text)
+{
     // Modal to this window alone: it stands in front of the window it concerns.
-    const std::wstring text = wstring(m_behaviour.loadProblems());
     const std::wstring caption = wstring(form::Caption);
-    MessageBoxW(m_window, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(m_window, wstring(text).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void frmQuorvel::txtFind_Change()
@@ -701,11 +825,7 @@ void frmQuorvel::cmdCopy_Click()
         GlobalUnlock(memory);
     }
 
-    // Another program may hold the clipboard for a moment.
-    bool open = false;
-    for (int attempt = 0; attempt < 20 && !(open = OpenClipboard(m_window)); ++attempt)
-        Sleep(10);
-    if (!open) {
+    if (!openClipboard(m_window)) {
         GlobalFree(memory);
         return;
     }
@@ -713,4 +833,26 @@ void frmQuorvel::cmdCopy_Click()
     if (!SetClipboardData(CF_UNICODETEXT, memory))
         GlobalFree(memory);
     CloseClipboard();
+}
+
+void frmQuorvel::TxtFunction_Paste()
+{
+    std::u16string text;
+    if (!openClipboard(TxtFunction))
+        return;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto *chars = data ? static_cast<const char16_t *>(GlobalLock(data)) : nullptr;
+    if (chars) {
+        // A clipboard text ends at its NUL, or at the end of its block if it has none.
+        const std::size_t most = GlobalSize(data) / sizeof(char16_t);
+        text.assign(chars, std::size_t(std::find(chars, chars + most, u'\0') - chars));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    if (!chars)
+        return; // no text, nothing pasted, as the EDIT does
+    const form::Behaviour::Paste paste = form::Behaviour::pasted(std::move(text));
+    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(paste.text)));
+    if (!paste.warning.empty())
+        warn(paste.warning);
 }

@@ -45,8 +45,9 @@ public:
     /// The window's keyboard rules, for every message taken from the queue before it is
     /// translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
     /// Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
-    /// Shift+Tab move through the controls); Esc reaches no control. True when the
-    /// message was dealt with and must not be dispatched.
+    /// Shift+Tab move through the controls); Esc reaches no control. Characters typed
+    /// into the pad faster than it keeps up, waiting in the queue, go in as one edit.
+    /// True when the message was dealt with and must not be dispatched.
     bool preTranslateMessage(MSG &message);
 
     HWND handle() const { return m_window; }
@@ -59,6 +60,7 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void layOut(int dpi);
@@ -66,12 +68,16 @@ private:
     void applyFont(int dpi);
     void runCommand(int controlIndex);
     void showLoadProblems();
+    void warn(std::u16string_view text);
+    bool joinsTyping(const MSG &message, bool keysType) const;
+    bool typeAhead(const MSG &first);
 
     void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
     void CmdAppend_Click();
     void cmdClear_Click();
     void cmdCopy_Click();
+    void TxtFunction_Paste();
     int selectedPosition() const;
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
@@ -87,4 +93,5 @@ private:
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
+    std::wstring m_typed;    // the characters gathered from the queue for the pad
 };
