@@ -135,20 +135,23 @@ int wmain(int argc, wchar_t **argv)
         SendMessageW(control, WM_CHAR, WPARAM(c), 1);
         paint(longWindow, control);
     };
+    // A paste of text into an emptied control, painted.
+    const auto pasting = [&](std::string name, HWND control, const std::wstring &text) {
+        return add(
+            std::move(name),
+            [&, control] {
+                SendMessageW(control, WM_PASTE, 0, 0);
+                paint(longWindow, control);
+            },
+            [&, control] {
+                SetWindowTextW(control, L"");
+                setClipboard(text);
+            });
+    };
     const std::wstring tenMegabytes(10 << 20, L'x');
     Case *keyFloor = add("floor: a keystroke into the empty find box, painted", [&] { key(find, L'g'); },
                          [&] { SetWindowTextW(find, L""); });
-    rows.push_back({add(
-                        "paste of 10 MB into the find box, painted",
-                        [&] {
-                            SendMessageW(find, WM_PASTE, 0, 0);
-                            paint(longWindow, find);
-                        },
-                        [&] {
-                            SetWindowTextW(find, L"");
-                            setClipboard(tenMegabytes);
-                        }),
-                    keyFloor});
+    rows.push_back({pasting("paste of 10 MB into the find box, painted", find, tenMegabytes), keyFloor});
     rows.push_back({add("a keystroke after that paste, painted", [&] { key(find, L'g'); },
                         [&] {
                             SetWindowTextW(find, L"");
@@ -223,17 +226,7 @@ int wmain(int argc, wchar_t **argv)
     Case *copyFloor = add("floor: one copy of " + bigName + " of text", [&] { copiedOnce.assign(big.data(), big.size()); },
                           [&] { std::wstring().swap(copiedOnce); });
     // Leaves the pad full for Copy, which then need not fill it again.
-    rows.push_back({add(
-                        "paste of " + bigName + " into the pad, painted",
-                        [&] {
-                            SendMessageW(pad, WM_PASTE, 0, 0);
-                            paint(longWindow, pad);
-                        },
-                        [&] {
-                            SetWindowTextW(pad, L"");
-                            setClipboard(big);
-                        }),
-                    copyFloor});
+    rows.push_back({pasting("paste of " + bigName + " into the pad, painted", pad, big), copyFloor});
     rows.push_back({add("Copy of a pad of " + bigName, [&] { press(longWindow, "cmdCopy"); },
                         [&] {
                             // Filled again only after another row emptied it: filling
