@@ -243,10 +243,9 @@ void frmQuorvel::resizeEvent(QResizeEvent *event)
 void frmQuorvel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (QWindow *window = windowHandle(); window && !m_followsScreen) {
-        m_followsScreen = true;
-        connect(window, &QWindow::screenChanged, this, &frmQuorvel::boundToScreens);
-    }
+    // The bound moves with the window's screen; connected once, however often it shows.
+    if (QWindow *window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &frmQuorvel::boundToScreens, Qt::UniqueConnection);
     // The message stands in front of the window it concerns, so it waits for the window.
     if (m_behaviour.windowShown())
         QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);

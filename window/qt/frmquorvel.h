@@ -51,7 +51,6 @@ private:
     void boundToScreens();
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
-    bool m_followsScreen = false; // the bound moves with the window's screen
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
