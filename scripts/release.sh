@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release artefacts into dist/ and writes their checksums: the Debian package
-# and, where the mingw-w64 presets build, the two Windows zips.
+# Installs the Debian packages it needs (only those missing), empties dist/, and builds the
+# release artefacts into it with their checksums (SHA256SUMS): the Debian package, built
+# with Debian's hardening flags, and, where the mingw-w64 presets build, the two Windows zips.
 # Usage: scripts/release.sh [--no-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
