@@ -1,22 +1,15 @@
 // The platform layer's facts, on the system the build is for: where the program is, lower
 // case, GB18030, what opens and what is refused, and which paths name their own root.
+#include "gb18030.h"
 #include "temporaryfolder.h"
 #include "testtext.h"
 
 #include <platform/platform.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <cerrno>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -71,12 +64,6 @@ TEST_CASE("a line of GB18030 decodes to its characters")
         std::u16string text;
         bool needsFullGb18030 = false; // a sequence that GBK, its two-byte subset, lacks
     };
-#ifdef _WIN32
-    // Where code page 54936 is missing (Wine before 9), GBK stands in for it.
-    const bool fullGb18030 = IsValidCodePage(54936) != 0;
-#else
-    const bool fullGb18030 = true;
-#endif
     const Row rows[] = {
         {"empty", "", u""},
         {"ASCII", "FUNCTION long A()", u"FUNCTION long A()"},
@@ -86,7 +73,7 @@ TEST_CASE("a line of GB18030 decodes to its characters")
     };
     for (const Row &row : rows) {
         INFO(std::string(row.what));
-        if (row.needsFullGb18030 && !fullGb18030) {
+        if (row.needsFullGb18030 && !fullGb18030()) {
             MESSAGE("skipped: this system has no GB18030 code page (54936): ", row.what);
             continue;
         }
