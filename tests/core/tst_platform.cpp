@@ -74,7 +74,7 @@ TEST_CASE("a line of GB18030 decodes to its characters")
     for (const Row &row : rows) {
         INFO(std::string(row.what));
         if (row.needsFullGb18030 && !fullGb18030()) {
-            MESSAGE("skipped: this system has no GB18030 code page (54936): ", row.what);
+            MESSAGE("skipped: this system has no GB18030 code page (54936): ", std::string(row.what));
             continue;
         }
         CHECK(printable(platform::decodeGb18030(row.bytes)) == printable(row.text));
