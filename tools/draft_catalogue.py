@@ -19,6 +19,10 @@ for each (Name_x86, Name_x64, ALIAS FOR the export).
     tools/draft_catalogue.py --extract DIR   # first regenerates the metadata extract from
                                              # DIR/win32metadata.json.gz (Microsoft's full set)
 
+The extract comes from Microsoft's win32metadata (github.com/microsoft/win32metadata, MIT), as
+a JSON rendering of its Windows.Win32.winmd: DIR holds it as win32metadata.json.gz with a
+README.md that names the release, which the extract's Source then records.
+
 Every candidate it leaves out is reported on stderr with the reason, and the reasons are kept
 in tools/reference/decisions.json, where the catalogue test looks for them. Needs python3 and
 the Debian packages mingw-w64-i686-dev, binutils-mingw-w64-i686, mingw-w64-x86-64-dev and

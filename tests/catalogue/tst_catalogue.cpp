@@ -127,7 +127,7 @@ void tst_Catalogue::coverage()
     const double covered = double(listed - missing.size()) / listed;
     qInfo("coverage: %d of %d commonly declared functions (%.1f %%); not declared: %s", int(listed - missing.size()),
           listed, 100 * covered, qPrintable(missing.join(QLatin1Char(' '))));
-    QVERIFY2(covered >= 0.97, qPrintable(missing.join(QLatin1Char(' '))));
+    QVERIFY2(covered >= 0.99, qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void tst_Catalogue::shipped()
