@@ -15,6 +15,10 @@ struct Detected
     std::size_t start; // past the byte-order mark
 };
 
+// The GB18030 byte-order mark, U+FEFF: read by its bytes, since a system that decodes
+// only GBK (Wine before 9) cannot decode it.
+constexpr std::string_view Gb18030Mark = "\x84\x31\x95\x33";
+
 // A byte-order mark decides. Without one, a file that is UTF-16 shows it by its zero
 // bytes: the high byte of every ASCII character stands at the same parity, and a
 // declaration is mostly ASCII, so at least every other unit has one. A UTF-8 or GB18030
@@ -28,8 +32,8 @@ Detected detect(std::string_view bytes)
         return {Encoding::Utf16LE, 2};
     if (starts("\xFE\xFF"))
         return {Encoding::Utf16BE, 2};
-    if (starts("\x84\x31\x95\x33"))
-        return {Encoding::Gb18030, 4};
+    if (starts(Gb18030Mark))
+        return {Encoding::Gb18030, Gb18030Mark.size()};
 
     const std::size_t sample = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t(1);
     std::size_t evenZeros = 0;
@@ -136,6 +140,15 @@ void addLine(DeclarationLines &result, std::u16string line)
 std::u16string decodeLine(Encoding encoding, std::string_view bytes)
 {
     std::u16string text;
+    if (encoding == Encoding::PerLine || encoding == Encoding::Gb18030) {
+        while (bytes.substr(0, Gb18030Mark.size()) == Gb18030Mark) {
+            text += u'\uFEFF';
+            bytes.remove_prefix(Gb18030Mark.size());
+        }
+        // The mark says what the line is.
+        if (!text.empty())
+            return text + platform::decodeGb18030(bytes);
+    }
     switch (encoding) {
     case Encoding::PerLine:
         // UTF-8 when the line is valid UTF-8, otherwise what a Chinese Windows editor saves
