@@ -37,6 +37,13 @@ system_quorvel >"$work/system-before"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-wqy-microhei | fonts-noto-cjk' || fail "no CJK font in Depends"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not computed from the libraries"
 
+# The guides, the catalogue's and the structures' documents, and no link among the
+# package's documents that leads outside it.
+for f in guide.en.md guide.zh-CN.md catalogue.md structures.md; do
+    dpkg-deb -c "$deb" | grep -q " \./usr/share/doc/quorvel/$f\$" || fail "the package has no /usr/share/doc/quorvel/$f"
+done
+python3 "$(dirname "$0")/link_check.py" "$deb" || fail "a document in the package links to something it does not carry"
+
 # Errors fail the test; the warnings that remain are shown (see the README for why).
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
 grep -v 'root privileges' "$work/lintian.log" || true
