@@ -39,8 +39,9 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not 
 
 # The guides, the catalogue's and the structures' documents, and no link among the
 # package's documents that leads outside it.
+dpkg-deb -c "$deb" >"$work/contents"
 for f in guide.en.md guide.zh-CN.md catalogue.md structures.md; do
-    dpkg-deb -c "$deb" | grep -q " \./usr/share/doc/quorvel/$f\$" || fail "the package has no /usr/share/doc/quorvel/$f"
+    grep -q " \./usr/share/doc/quorvel/$f\$" "$work/contents" || fail "the package has no /usr/share/doc/quorvel/$f"
 done
 python3 "$(dirname "$0")/link_check.py" "$deb" || fail "a document in the package links to something it does not carry"
 
