@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 . "$top/scripts/ensure-packages.sh"
 ensure_packages xvfb xdotool python3
-[ -x "$windows" ] && ensure_packages wine wine64 fonts-wine
+[ -f "$windows" ] && ensure_packages wine wine64 fonts-wine
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-screenshots.XXXXXX")
 program_pid=
