@@ -2,16 +2,15 @@
 #include "texts.h"
 
 #include <catalogue/namerule.h>
-#include <platform/textrules.h>
 
 namespace form {
 
 std::size_t replaceUncarried(std::u16string &text)
 {
     std::size_t count = 0;
-    for (char16_t &c : text) {
-        if (uncarried(c)) {
-            c = ReplacementCharacter;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (uncarried(text[i]) || loneSurrogateAt(text, i)) {
+            text[i] = ReplacementCharacter;
             ++count;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <catalogue/declarationfile.h>
 #include <catalogue/declarationtable.h>
+#include <platform/textrules.h>
 
 #include <cstddef>
 #include <string>
@@ -33,8 +34,21 @@ constexpr bool uncarried(char16_t c)
     return c == u'\0' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
-/// Replaces each uncarried character of text with ReplacementCharacter and returns how many
-/// there were: the load does it to every line, and a paste into the pad to what it brings.
+/// True for a half of a surrogate pair without its other half at text[i]: no clipboard
+/// carries one (Qt gives "?", Windows U+FFFD), so both builds replace it alike.
+constexpr bool loneSurrogateAt(std::u16string_view text, std::size_t i)
+{
+    const char16_t c = text[i];
+    if (textrules::isHighSurrogate(c))
+        return i + 1 == text.size() || !textrules::isLowSurrogate(text[i + 1]);
+    if (textrules::isLowSurrogate(c))
+        return i == 0 || !textrules::isHighSurrogate(text[i - 1]);
+    return false;
+}
+
+/// Replaces each uncarried character and each lone surrogate of text with
+/// ReplacementCharacter and returns how many there were: the load does it to every line,
+/// and a paste into the pad to what it brings.
 std::size_t replaceUncarried(std::u16string &text);
 
 /// The lines that fitToControls changed, by their numbers in the file (from 1).

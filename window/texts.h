@@ -18,6 +18,15 @@ namespace form {
 /// Why the catalogue was not read when the system did not say where the program is.
 constexpr std::u16string_view UnknownProgramFolder = u"系统没有告知程序所在的文件夹";
 
+/// What a user started without a display reads on the standard error, in the window's
+/// language and in English, as UTF-8. Qt's own last words in that case ("Reinstalling the
+/// application may fix this problem") send the user after a fault the installation does
+/// not have.
+constexpr char NoDisplayMessage[] = "quorvel: 本程序需要图形显示环境（X11 或 Wayland），但连接不到任何显示。"
+                                    "请在桌面会话中运行，或先用 ssh -X 登录。\n"
+                                    "quorvel: this program needs a graphical display (X11 or Wayland) and could not reach one. "
+                                    "Run it in a desktop session, or log in with ssh -X first.\n";
+
 /// The caption of the warning's one button, in the window's language whatever the
 /// system's is.
 constexpr std::u16string_view WarningButton = u"确定";
