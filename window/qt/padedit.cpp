@@ -89,10 +89,15 @@ bool PadEdit::event(QEvent *event)
 
 bool PadEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window hands the pad the very event it was given; one the window did not bring
-    // was sent by code, which may read the pad at once.
-    if (watched == m_watched)
-        m_fromWindow = event->type() == QEvent::KeyPress ? event : nullptr;
+    // The window hands the pad the very key press it was given; one the window did not bring
+    // was sent by code, which may read the pad at once. A shortcut's check may reach the window
+    // between the press and its delivery, so only the release forgets it.
+    if (watched == m_watched) {
+        if (event->type() == QEvent::KeyPress)
+            m_fromWindow = event;
+        else if (event->type() == QEvent::KeyRelease)
+            m_fromWindow = nullptr;
+    }
     return QPlainTextEdit::eventFilter(watched, event);
 }
 
