@@ -72,8 +72,8 @@ bool PadEdit::keepsHeld(const QEvent *event) const
 
 bool PadEdit::event(QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        // Keys come to the pad through its window only while it has the focus.
+    // The window the keys come through exists once the pad is shown, and may change with it.
+    if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
         if (QWindow *handle = window()->windowHandle(); handle != m_watched) {
             if (m_watched)
                 m_watched->removeEventFilter(this);
