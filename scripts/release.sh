@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev dpkg-dev file
+ensure_packages cmake g++ make python3 qt6-base-dev dpkg-dev file
 
 jobs=$(nproc)
 rm -rf dist

@@ -36,6 +36,9 @@ system_quorvel >"$work/system-before"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.00-1 ] || fail "the package's version is not 1.00-1"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-wqy-microhei | fonts-noto-cjk' || fail "no CJK font in Depends"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not computed from the libraries"
+# Any Qt 6 of the build's ABI will do: no Qt package may be held to one exact version.
+pinned=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | grep -E '^ *(lib)?qt6[^ ]* *\(= ' || true)
+[ -z "$pinned" ] || fail "Depends holds Qt to one version: $(echo $pinned)"
 
 # Errors fail the test; the warnings that remain are shown (see the README for why).
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
