@@ -63,7 +63,7 @@ bool PadEdit::keepsHeld(const QEvent *event) const
         return typesOnly(static_cast<const QKeyEvent *>(event));
     case QEvent::KeyPress: // keyPressEvent decides
         return typesOnly(static_cast<const QKeyEvent *>(event));
-    case QEvent::KeyRelease: // a held key's release; what follows it in the queue decides
+    case QEvent::KeyRelease: // a held key's release: the flush posted at the first key follows
         return typesOnly(static_cast<const QKeyEvent *>(event));
     default:
         return false;

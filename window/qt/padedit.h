@@ -38,8 +38,8 @@ protected:
 private:
     bool keepsHeld(const QEvent *event) const;
 
-    QString m_held;            // typed, not yet in the document
-    bool m_flushPosted = false; // a flush waits in the event queue
-    QPointer<QWindow> m_watched;     // the window whose keys reach the pad
-    const QEvent *m_fromWindow = nullptr; // the key press that window is delivering, compared only
+    QString m_held;                       // typed, not yet in the document
+    bool m_flushPosted = false;           // a flush waits in the event queue
+    QPointer<QWindow> m_watched;          // the window whose keys reach the pad
+    const QEvent *m_fromWindow = nullptr; // the key press it is delivering; compared, never read
 };
