@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as a user takes it: lintian finds no error, apt resolves its
-# dependencies on this system, dpkg installs it, the installed program starts from the
+# The Debian package as a user takes it: its dependencies come from the libraries and hold
+# no Qt package to one version, lintian finds no error, apt resolves its dependencies on this
+# system, dpkg installs it, the installed program starts from the
 # menu's command and reads the installed catalogue, and dpkg removes it again.
 #
 # The installing and removing happen in a throwaway root, never in the system: a Quorvel
