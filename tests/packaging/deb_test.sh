@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user takes it: its dependencies come from the libraries and hold
 # no Qt package to one version, lintian finds no error, apt resolves its dependencies on this
-# system, dpkg installs it, the installed program starts from the
-# menu's command and reads the installed catalogue, and dpkg removes it again.
+# system, dpkg installs it, the installed program starts from the menu's command and reads
+# the installed catalogue, and dpkg removes it again.
 #
 # The installing and removing happen in a throwaway root, never in the system: a Quorvel
 # the user installed stays as it was. dpkg --root gets a copy of the system's package
