@@ -63,6 +63,22 @@ int Behaviour::find(std::u16string_view findText) const
         int(m_names.size()), [this](int i) { return m_names[std::size_t(i)]; }, findText, &platform::toLower);
 }
 
+std::u16string_view Behaviour::findPasted(std::u16string_view text, std::size_t room)
+{
+    std::size_t end = 0;
+    // Scanning stops one past the room, enough to tell whether the cut splits a pair: what
+    // lies beyond is never kept.
+    const std::size_t scanned = room < text.size() ? room + 1 : text.size();
+    while (end < scanned) {
+        const char16_t c = text[end];
+        if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'\u2028' || c == u'\u2029')
+            break;
+        ++end;
+    }
+    const std::u16string_view line = text.substr(0, end);
+    return line.substr(0, textrules::cutLength(line, room));
+}
+
 std::optional<std::u16string> Behaviour::add(int k, bool padIsEmpty) const
 {
     if (k < 0 || k >= int(m_names.size()))
@@ -96,6 +112,12 @@ Behaviour::Paste Behaviour::pasted(std::u16string text)
         }
     }
     return {std::move(lines), pasteWarning(replaced)};
+}
+
+Behaviour::Paste Behaviour::typed(std::u16string text)
+{
+    const std::size_t replaced = replaceUncarried(text);
+    return {std::move(text), typedWarning(replaced)};
 }
 
 } // namespace form

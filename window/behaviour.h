@@ -58,6 +58,12 @@ public:
     /// case, or -1 when none does and the selection stays as it is.
     int find(std::u16string_view findText) const;
 
+    /// What a paste of text into the find box inserts, the same on every build: its first
+    /// line (up to a CR, an LF, U+2028, U+2029 or a NUL) and at most room characters of
+    /// that, never half a surrogate pair. It reads no further than it keeps, so a caller
+    /// may hand it a view of megabytes.
+    static std::u16string_view findPasted(std::u16string_view text, std::size_t room);
+
     /// What Add appends to the pad for the selected position k (-1 when none is):
     /// the whole declaration line, after an empty line unless the pad is empty; nothing
     /// when no entry is selected.
@@ -72,6 +78,12 @@ public:
         std::u16string warning;
     };
     static Paste pasted(std::u16string text);
+
+    /// What keys typed into the pad put in, the same on every build: text with each
+    /// character that some build's pad cannot carry (see replaceUncarried) replaced, and
+    /// the warning that says so (empty when nothing was replaced). A line break typed is
+    /// the pad's own Enter and never comes here.
+    static Paste typed(std::u16string text);
 
     /// The declaration table, 1500 slots numbered from 1.
     const catalogue::DeclarationTable &table() const { return apiDecl; }

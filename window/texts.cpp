@@ -100,6 +100,29 @@ std::u16string pasteWarning(std::size_t count)
         + u" 个" + std::u16string(UncarriedSaid);
 }
 
+std::u16string typedWarning(std::size_t count)
+{
+    if (count == 0)
+        return {};
+    return u"输入的文本中有 " + decimal(count) + u" 个" + std::u16string(UncarriedSaid);
+}
+
+std::u16string copyFailed()
+{
+    return u"无法把文本放到剪贴板上：另一个程序正占用剪贴板，或系统拒绝了请求。文本框中的内容没有改变，请稍后再按“复制”。";
+}
+
+std::u16string pasteTimedOut(unsigned seconds)
+{
+    return u"剪贴板的所有者在 " + decimal(seconds) + u" 秒内没有交出文本，粘贴已放弃。";
+}
+
+std::u16string scaleFactorIgnored(std::u16string_view variable, std::u16string_view value)
+{
+    return u"quorvel: 缩放系数 " + std::u16string(variable) + u"=“" + std::u16string(value)
+        + u"” 无法使用（须为 0.1 到 16 之间的数），已忽略。";
+}
+
 std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted)
 {
     std::u16string warning;

@@ -48,6 +48,21 @@ std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted);
 /// text when count is 0.
 std::u16string pasteWarning(std::size_t count);
 
+/// The warning after keys typed into the pad had count characters replaced, or the empty
+/// text when count is 0.
+std::u16string typedWarning(std::size_t count);
+
+/// The warning when Copy could not put the pad on the clipboard, because another program
+/// kept it open or the system refused it; the pad is unchanged.
+std::u16string copyFailed();
+
+/// The warning when a paste gave up on a clipboard whose owner did not hand over its text
+/// within seconds.
+std::u16string pasteTimedOut(unsigned seconds);
+
+/// The warning of a scale factor that the program ignores, as the variable held it.
+std::u16string scaleFactorIgnored(std::u16string_view variable, std::u16string_view value);
+
 /// The system's error number code in words, for a failure it gave no text of its own for.
 std::u16string systemError(unsigned long code);
 

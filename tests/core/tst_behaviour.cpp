@@ -89,6 +89,11 @@ TEST_CASE("the find text selects the first name that begins with it, or leaves t
             text += letter;
             change();
         }
+        if (!c.pasted.empty()) {
+            const std::size_t limit = std::size_t(l.behaviour.findLimit());
+            text += form::Behaviour::findPasted(c.pasted, limit - std::min(limit, text.size()));
+            change();
+        }
         for (int i = 0; i < c.backspaces; ++i) {
             text.pop_back();
             change();

@@ -31,9 +31,10 @@ void tst_FindBox::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("pasted");
 
     for (const cases::FindCase &c : cases::findCases)
-        QTest::newRow(c.what) << qs(c.typed) << c.backspaces << c.selected;
+        QTest::newRow(c.what) << qs(c.typed) << c.backspaces << c.selected << qs(c.pasted);
 }
 
 void tst_FindBox::typing()
@@ -41,10 +42,15 @@ void tst_FindBox::typing()
     QFETCH(QString, typed);
     QFETCH(int, backspaces);
     QFETCH(int, selected);
+    QFETCH(QString, pasted);
 
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
     QTest::keyClicks(f.find, typed);
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(f.find, Qt::Key_V, Qt::ControlModifier);
+    }
     for (int i = 0; i < backspaces; ++i)
         QTest::keyClick(f.find, Qt::Key_Backspace);
     QCOMPARE(f.selectedRow(), selected);

@@ -189,8 +189,9 @@ struct FindCase
 {
     const char *what;
     std::u16string typed;
-    int backspaces; // pressed after typing
+    int backspaces; // pressed after typing and pasting
     int selected;   // -1: no entry selected
+    std::u16string pasted = {}; // put on the clipboard and pasted with Ctrl+V after typing
 };
 
 inline const std::vector<FindCase> findCases = {
@@ -206,6 +207,11 @@ inline const std::vector<FindCase> findCases = {
     {"deleting back to a match", u"slx", 1, 6},
     {"all deleted: the empty text selects position 0", u"sl", 2, 0},
     {"dotted capital I lowers to i whatever the user's locale", u"ist", 0, 7},
+    {"a paste keeps only its first line", u"", 0, 2, u"beep\r\nzz"},
+    {"a paste ends at a lone CR", u"", 0, 6, u"sle\rzz"},
+    {"a paste ends at U+2028 and U+2029", u"", 0, 6, u"sl\u2028x\u2029y"},
+    {"a paste ends at a NUL", u"", 0, 2, std::u16string(u"beep\0zz", 7)},
+    {"a paste of many lines keeps its first", u"", 0, 6, u"sleep\r\n" + std::u16string(200000, u'x')},
 };
 
 // ---- Start-up ----

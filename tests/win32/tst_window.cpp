@@ -503,6 +503,10 @@ TEST_CASE("typing in the find box selects the first name that begins with it")
         WindowFixture f(cases::findCatalogue);
         f.showAndActivate();
         f.type(wide(row.typed));
+        if (!row.pasted.empty()) {
+            setClipboardText(wide(row.pasted));
+            f.key('V', Control);
+        }
         for (int i = 0; i < row.backspaces; ++i)
             f.key(VK_BACK);
         CHECK(f.selectedRow() == (row.selected < 0 ? LB_ERR : row.selected));

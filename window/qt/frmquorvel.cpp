@@ -1,5 +1,6 @@
 #include "frmquorvel.h"
 #include "commandbutton.h"
+#include "findedit.h"
 #include "namelistmodel.h"
 #include "padedit.h"
 
@@ -129,7 +130,7 @@ void frmQuorvel::createControls()
             break;
         }
         case form::Kind::SingleLineText: {
-            widget = txtFind = new QLineEdit(this); // its length is the behaviour's, set at load
+            widget = txtFind = new FindEdit(this); // its length is the behaviour's, set at load
             break;
         }
         case form::Kind::ListBox: {

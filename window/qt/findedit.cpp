@@ -1,0 +1,80 @@
+#include "findedit.h"
+
+#include <window/behaviour.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+FindEdit::FindEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
+
+QString FindEdit::head(const QString &text) const
+{
+    const std::u16string_view kept = form::Behaviour::findPasted(
+        {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())}, std::size_t(maxLength()));
+    return QString(reinterpret_cast<const QChar *>(kept.data()), qsizetype(kept.size()));
+}
+
+void FindEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QString text = head(QGuiApplication::clipboard()->text(mode));
+    if (!text.isEmpty() || hasSelectedText())
+        insert(text);
+}
+
+void FindEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Paste) {
+        pasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void FindEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void FindEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void FindEdit::dropEvent(QDropEvent *event)
+{
+    const QMimeData *source = event->mimeData();
+    if (!source || !source->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData kept;
+    kept.setText(head(source->text()));
+    QDropEvent cut(event->position(), event->possibleActions(), &kept, event->buttons(), event->modifiers());
+    cut.setDropAction(event->proposedAction());
+    QLineEdit::dropEvent(&cut);
+    event->setDropAction(cut.dropAction());
+    event->setAccepted(cut.isAccepted());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QClipboard>
+#include <QLineEdit>
+
+// The find box. A QLineEdit takes a paste whole, line breaks and all, and then nothing
+// matches; every way a text comes in from outside (Ctrl+V, Shift+Insert, the context menu,
+// the middle button's selection and a drop) goes through form::Behaviour::findPasted, as
+// the Win32 build's box does.
+class FindEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit FindEdit(QWidget *parent = nullptr);
+
+    /// Pastes what form::Behaviour::findPasted keeps of the clipboard in mode.
+    void pasteFrom(QClipboard::Mode mode);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QString head(const QString &text) const;
+};
