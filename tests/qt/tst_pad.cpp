@@ -26,6 +26,17 @@ void typeIntoPad(WindowFixture &f, const QString &text)
     }
 }
 
+// Types each character of text into the pad as a key of its own, a surrogate pair as one.
+void typeCharacters(WindowFixture &f, const QString &text)
+{
+    f.pad->setFocus();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, f.pad, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
 QString copied(WindowFixture &f)
 {
     f.copy->click();
@@ -53,6 +64,8 @@ private slots:
     void undoAfterAddAndClear();
     void paste_data();
     void paste();
+    void typedLikePasted_data();
+    void typedLikePasted();
     void accessKeysFromAnywhere_data();
     void accessKeysFromAnywhere();
     void accessKeyActsAtOnce();
@@ -246,6 +259,38 @@ void tst_Pad::paste()
     // One edit: one Ctrl+Z takes the whole paste back.
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.pad->toPlainText(), QString());
+}
+
+void tst_Pad::typedLikePasted_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warned");
+    for (const cases::PasteCase &c : cases::pasteCases) {
+        if (c.typed)
+            QTest::newRow(c.what) << qs(c.clipboard) << qs(c.copied) << c.warned;
+    }
+    QTest::newRow("NUL is replaced and said") << qs(std::u16string(u"a\0b", 3)) << qs(u"a\uFFFDb") << true;
+}
+
+void tst_Pad::typedLikePasted()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(bool, warned);
+
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    typeCharacters(f, typed);
+    QCoreApplication::processEvents();
+    const QList<QMessageBox *> boxes = f.window->findChildren<QMessageBox *>(QStringLiteral("typedProblem"));
+    QCOMPARE(!boxes.isEmpty(), warned);
+    for (QMessageBox *box : boxes) {
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QVERIFY(!box->text().isEmpty());
+        box->close();
+    }
+    QCOMPARE(copied(f), expected);
 }
 
 void tst_Pad::accessKeysFromAnywhere_data()

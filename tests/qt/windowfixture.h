@@ -17,10 +17,11 @@
 #include <string_view>
 #include <vector>
 
-// The shared cases' texts and names as Qt takes them.
+// The shared cases' texts and names as Qt takes them, unit for unit: a leading U+FEFF or
+// U+FFFE is a character of the case, not a byte-order mark.
 inline QString qs(std::u16string_view text)
 {
-    return QString::fromStdU16String(std::u16string(text));
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
 inline QByteArray qbytes(const std::string &bytes)

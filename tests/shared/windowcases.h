@@ -135,20 +135,27 @@ inline const UndoCase undoCase;
 /// A paste into the pad, then Copy: what the clipboard held, what Copy gives, and whether
 /// the paste is followed by its warning. Every clipboard text here is one that both
 /// platforms' clipboards carry (a Win32 clipboard text ends at a NUL).
+/// A row with typed is also typed into the pad, one key to each character, and gives the
+/// same: one character rule for what is pasted and what is typed.
 struct PasteCase
 {
     const char *what;
     std::u16string clipboard;
     std::u16string copied;
     bool warned;
+    bool typed = false;
 };
 
 inline const std::vector<PasteCase> pasteCases = {
     {"lines in CR LF stay", u"a\r\nb\r\n", u"a\r\nb\r\n", false},
     {"a lone LF or CR is a CR LF", u"a\nb\rc\r\rd", u"a\r\nb\r\nc\r\n\r\nd", false},
     {"Qt's separators and frame marks are replaced and said",
-     u"x\u2028y\u2029z\uFDD0\uFDD1", u"x\uFFFDy\uFFFDz\uFFFD\uFFFD", true},
+     u"x\u2028y\u2029z\uFDD0\uFDD1", u"x\uFFFDy\uFFFDz\uFFFD\uFFFD", true, true},
     {"other characters stay as they are", u"T\tab\u00A0\uFEFF\uFFFE\U0001F600\uFDD2", u"T\tab\u00A0\uFEFF\uFFFE\U0001F600\uFDD2", false},
+    {"a byte-order mark, a noncharacter and a pair stay, typed too", u"a\uFEFFb\uFFFE\U0001F600", u"a\uFEFFb\uFFFE\U0001F600", false, true},
+    {"a leading U+FEFF stays", u"\uFEFFab", u"\uFEFFab", false},
+    {"a leading U+FFFE stays, and what follows it", u"\uFFFEab", u"\uFFFEab", false},
+    {"a lone surrogate is replaced and said", std::u16string{u'a', char16_t(0xDC00), u'b'}, u"a\uFFFDb", true, true},
 };
 
 /// Keys typed into the pad faster than it keeps up, so that they wait in the queue behind

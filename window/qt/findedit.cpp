@@ -1,4 +1,5 @@
 #include "findedit.h"
+#include "qtext.h"
 
 #include <window/behaviour.h>
 
@@ -19,7 +20,7 @@ QString FindEdit::head(const QString &text) const
 {
     const std::u16string_view kept = form::Behaviour::findPasted(
         {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())}, std::size_t(maxLength()));
-    return QString(reinterpret_cast<const QChar *>(kept.data()), qsizetype(kept.size()));
+    return qtext(kept);
 }
 
 void FindEdit::pasteFrom(QClipboard::Mode mode)

@@ -154,6 +154,8 @@ void frmQuorvel::createControls()
             pad->setWordWrapMode(QTextOption::WordWrap);
             pad->setTabChangesFocus(true);
             connect(pad, &PadEdit::pasteWarned, this, &frmQuorvel::showPasteProblem);
+            connect(pad, &PadEdit::typedWarned, this,
+                    [this](const QString &warning) { warn(QStringLiteral("typedProblem"), warning); });
             widget = TxtFunction = pad;
             break;
         }

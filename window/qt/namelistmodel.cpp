@@ -1,4 +1,5 @@
 #include "namelistmodel.h"
+#include "qtext.h"
 
 #include <window/form.h>
 
@@ -18,5 +19,5 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    return QString::fromStdU16String(form::shownName(entry(index.row())));
+    return qtext(form::shownName(entry(index.row())));
 }

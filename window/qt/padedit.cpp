@@ -1,4 +1,5 @@
 #include "padedit.h"
+#include "qtext.h"
 
 #include <window/behaviour.h>
 #include <window/form.h>
@@ -13,9 +14,27 @@
 
 namespace {
 
+// True for a character Qt's text control would not keep as typed: it drops the format
+// characters (U+FEFF) and those not assigned (U+FDD0, U+FFFE), and takes U+2028 and U+2029
+// for breaks. The control characters other than NUL are the control's own keys.
+bool controlChanges(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Other_Control:
+        return c == 0;
+    default:
+        return false;
+    }
+}
+
 // A key whose only effect in the pad is to type its text where the caret is: Enter, Tab,
-// Backspace, the arrows and every key with Ctrl or Alt do more, and so do the characters
-// the pad would take for a break of its own or replace.
+// Backspace, the arrows and every key with Ctrl or Alt do more.
 bool typesOnly(const QKeyEvent *key)
 {
     if (key->text().isEmpty() || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
@@ -27,10 +46,25 @@ bool typesOnly(const QKeyEvent *key)
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
         }
-        if (!QChar::isPrint(c) || (c <= 0xFFFF && form::uncarried(char16_t(c))))
+        if (QChar::category(c) == QChar::Other_Control && c != 0)
             return false;
     }
     return true;
+}
+
+// True when the control, given the text, would not put it in as it stands.
+bool controlChangesIt(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (controlChanges(c))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -117,11 +151,19 @@ void PadEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // The same rule as a paste's and the load's, so that what a key types is what the
+    // other build's pad holds too.
+    const form::Behaviour::Paste typed = form::Behaviour::typed(event->text().toStdU16String());
+    const QString text = qtext(typed.text);
+    if (!typed.warning.empty())
+        QMetaObject::invokeMethod(
+            this, [this, warning = qtext(typed.warning)] { emit typedWarned(warning); },
+            Qt::QueuedConnection);
     if (fromWindow) {
         // The window system hands over all the input it has queued before the loop runs
         // what is posted, so a flush posted at the first key held comes after the last key
         // queued behind it.
-        m_held += event->text();
+        m_held += text;
         if (!m_flushPosted) {
             m_flushPosted = true;
             QMetaObject::invokeMethod(
@@ -135,8 +177,8 @@ void PadEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!m_held.isEmpty()) {
-        m_held += event->text();
+    if (!m_held.isEmpty() || controlChangesIt(event->text())) {
+        m_held += text;
         flushTyped();
         event->accept();
         return;
@@ -155,8 +197,8 @@ void PadEdit::insertFromMimeData(const QMimeData *source)
     // The control's own insertion, of plain text only, in one edit: the paste, a drop and
     // the middle-button paste of X11 all end here.
     QMimeData plain;
-    plain.setText(QString::fromStdU16String(paste.text));
+    plain.setText(qtext(paste.text));
     QPlainTextEdit::insertFromMimeData(&plain);
     if (!paste.warning.empty())
-        emit pasteWarned(QString::fromStdU16String(paste.warning));
+        emit pasteWarned(qtext(paste.warning));
 }

@@ -13,7 +13,8 @@ class QMimeData;
 // number. Keys that only type text, coming from the window system, are held until the loop
 // has delivered the input queued behind them, and then go in as one edit; anything else that
 // reaches the pad first puts in what is held, so the text, the caret and the undo come out as
-// typing the keys one at a time gives. A paste goes through form::Behaviour::pasted.
+// typing the keys one at a time gives. A paste goes through form::Behaviour::pasted, and
+// what a key types through form::Behaviour::typed, as on the Win32 build.
 class PadEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
 signals:
     /// A paste had characters replaced; warning says how many.
     void pasteWarned(const QString &warning);
+    /// Typed keys had characters replaced; warning says how many.
+    void typedWarned(const QString &warning);
 
 protected:
     bool event(QEvent *event) override;
