@@ -60,6 +60,10 @@ std::u16string copyFailed();
 /// within seconds.
 std::u16string pasteTimedOut(unsigned seconds);
 
+/// The scale factors the program lets Qt use; the warning below names them.
+constexpr double ScaleFactorLowest = 0.1;
+constexpr double ScaleFactorHighest = 16;
+
 /// The warning of a scale factor that the program ignores, as the variable held it.
 std::u16string scaleFactorIgnored(std::u16string_view variable, std::u16string_view value);
 

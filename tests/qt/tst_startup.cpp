@@ -4,6 +4,7 @@
 #include <window/texts.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,6 +43,8 @@ private slots:
     void loadProblem();
     void withoutDisplay_data();
     void withoutDisplay();
+    void unusableScaleFactor_data();
+    void unusableScaleFactor();
 
 private:
     frmQuorvel *open(const QByteArray &catalogue);
@@ -345,6 +348,44 @@ void tst_Startup::withoutDisplay()
     QVERIFY2(lines.at(lines.size() - 2).contains(QStringLiteral("需要图形显示环境")), qPrintable(errors));
     QVERIFY2(lines.last().contains(QStringLiteral("needs a graphical display")), qPrintable(errors));
     QCOMPARE(errors.contains(QStringLiteral("Reinstalling")), qtSpeaksFirst);
+}
+
+void tst_Startup::unusableScaleFactor_data()
+{
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<bool>("ignored");
+    for (const char *factor : {"-1", "nan", "1e6", "0", "inf", "2x"})
+        QTest::newRow(factor) << QString::fromLatin1(factor) << true;
+    QTest::newRow("2 is used") << QStringLiteral("2") << false;
+}
+
+void tst_Startup::unusableScaleFactor()
+{
+    QFETCH(QString, factor);
+    QFETCH(bool, ignored);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(m_dir.path());
+    program.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+    // The program runs until it is closed; what it says at the start is said within a second.
+    const QString warning = qs(form::scaleFactorIgnored(u"QT_SCALE_FACTOR", factor.toStdU16String()));
+    QString errors;
+    QDeadlineTimer deadline(ignored ? 10000 : 1000);
+    while (!deadline.hasExpired() && !errors.contains(warning)) {
+        program.waitForReadyRead(50);
+        errors += QString::fromUtf8(program.readAllStandardError());
+    }
+    QTest::qWait(200); // anything Qt says of the window follows at once
+    errors += QString::fromUtf8(program.readAllStandardError());
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(errors.contains(warning) == ignored, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("Negative sizes")), qPrintable(errors));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,10 +1,13 @@
 #include "frmquorvel.h"
+#include "qtext.h"
 
 #include <platform/platform.h>
+#include <platform/textrules.h>
 #include <window/texts.h>
 
 #include <QApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +47,26 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     g_qtHandler(type, context, message);
 }
 
+// Qt takes any number for its scale factor, and at -1, NaN or a million it lays the window
+// out at no size or at one no screen shows, and the program runs on with no window. Such a
+// factor is dropped, with a word, before QApplication reads it.
+void ignoreUnusableScaleFactor()
+{
+    constexpr char name[] = "QT_SCALE_FACTOR";
+    const char *value = std::getenv(name);
+    if (!value || !*value)
+        return;
+    char *end = nullptr;
+    const double factor = std::strtod(value, &end); // the C locale: nothing has set another yet
+    if (*end == '\0' && std::isfinite(factor) && factor >= form::ScaleFactorLowest && factor <= form::ScaleFactorHighest)
+        return;
+    const QByteArray warning
+        = qtext(form::scaleFactorIgnored(u"QT_SCALE_FACTOR", textrules::decodeUtf8(value))).toUtf8() + '\n';
+    std::fwrite(warning.constData(), 1, std::size_t(warning.size()), stderr);
+    std::fflush(stderr);
+    qunsetenv(name);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,6 +77,7 @@ int main(int argc, char *argv[])
         std::fputs(form::NoDisplayMessage, stderr);
         return EXIT_FAILURE;
     }
+    ignoreUnusableScaleFactor();
     g_qtHandler = qInstallMessageHandler(startupMessageHandler);
     g_connecting = true;
     QApplication app(argc, argv);
