@@ -8,6 +8,11 @@
 
 namespace form {
 
+std::pair<int, int> frameOrigin(const PixelRect &area, int width, int height)
+{
+    return {area.left + std::max(0, (area.width - width) / 2), area.top + std::max(0, (area.height - height) / 2)};
+}
+
 platform::NativePath Behaviour::catalogueFile()
 {
     const platform::NativePath directory = platform::executableDirectory();

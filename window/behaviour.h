@@ -18,9 +18,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace form {
+
+struct PixelRect;
+
+/// Where a window whose frame is width × height pixels opens on a work area: centred, and
+/// at the area's left or top edge along a side it does not fit, so that its title bar is
+/// in reach whatever the screen and the DPI. Returns the frame's top-left corner.
+std::pair<int, int> frameOrigin(const PixelRect &area, int width, int height);
 
 class Behaviour
 {

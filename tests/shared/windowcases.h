@@ -264,6 +264,23 @@ inline const std::vector<LoadProblemCase> loadProblemCases = {
      2, u"第 2 行以字节顺序标记"},
 };
 
+// ---- Where the window opens ----
+
+/// A screen of width × height pixels at dpi: the window's title bar is inside its work area,
+/// the window centred when it fits, else at the area's top-left corner.
+struct OpeningCase
+{
+    const char *what;
+    int width, height, dpi;
+};
+
+inline const std::vector<OpeningCase> openingCases = {
+    {"1024 x 768 at 96 DPI: centred", 1024, 768, 96},
+    {"640 x 480 at 288 DPI: larger than the screen", 640, 480, 288},
+    {"640 x 200 at 96 DPI: taller than the screen", 640, 200, 96},
+    {"1280 x 1024 at 1000 DPI: far larger than the screen", 1280, 1024, 1000},
+};
+
 // ---- The list's scroll position ----
 
 /// Names F1 to F1500: "f<n>" selects row n - 1, the first name that begins with it.

@@ -101,10 +101,32 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename, QWidget *parent)
     resize(form::pixels(form::ClientWidth), form::pixels(form::ClientHeight));
     Form_Load(filename);
 
-    // The frame comes from the window manager and is not known before the first show,
-    // so it is the client area that is centred.
-    if (const QScreen *screen = this->screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
+    // The frame comes from the window manager and is not known before the first show, so
+    // it is the client area that is centred; a window larger than the work area puts its
+    // frame at the area's corner, and the first show checks the frame it got.
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (area.width() >= width() && area.height() >= height()) {
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
+        } else {
+            const auto [left, top] = form::frameOrigin({area.x(), area.y(), area.width(), area.height()}, width(), height());
+            move(left, top);
+        }
+    }
+}
+
+void frmQuorvel::keepTitleBarInReach()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const auto [left, top] = form::frameOrigin({area.x(), area.y(), area.width(), area.height()}, frame.width(), frame.height());
+    // Only a frame that stands out of reach moves: a window the user or the window manager
+    // placed elsewhere inside the area stays.
+    if (frame.left() < area.left() || frame.top() < area.top() || frame.left() > area.right() || frame.top() > area.bottom())
+        move(left, top);
 }
 
 platform::NativePath frmQuorvel::catalogueFile()
@@ -250,6 +272,10 @@ void frmQuorvel::showEvent(QShowEvent *event)
     // The bound moves with the window's screen; connected once, however often it shows.
     if (QWindow *window = windowHandle())
         connect(window, &QWindow::screenChanged, this, &frmQuorvel::boundToScreens, Qt::UniqueConnection);
+    if (!m_placed) {
+        m_placed = true;
+        QMetaObject::invokeMethod(this, &frmQuorvel::keepTitleBarInReach, Qt::QueuedConnection);
+    }
     // The message stands in front of the window it concerns, so it waits for the window.
     if (m_behaviour.windowShown())
         QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);

@@ -50,8 +50,10 @@ private:
     void showPasteProblem(const QString &warning);
     void warn(const QString &objectName, const QString &warning);
     void boundToScreens();
+    void keepTitleBarInReach();
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
+    bool m_placed = false;       // the first show has checked where the frame stands
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
