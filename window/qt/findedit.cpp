@@ -1,5 +1,6 @@
 #include "findedit.h"
 #include "qtext.h"
+#include "x11clipboard.h"
 
 #include <window/behaviour.h>
 
@@ -27,9 +28,12 @@ void FindEdit::pasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    const QString text = head(QGuiApplication::clipboard()->text(mode));
+    QString warning;
+    const QString text = head(x11clipboard::pasteText(mode, std::size_t(maxLength()), warning));
     if (!text.isEmpty() || hasSelectedText())
         insert(text);
+    if (!warning.isEmpty())
+        emit pasteWarned(warning);
 }
 
 void FindEdit::keyPressEvent(QKeyEvent *event)

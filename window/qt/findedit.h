@@ -17,6 +17,10 @@ public:
     /// Pastes what form::Behaviour::findPasted keeps of the clipboard in mode.
     void pasteFrom(QClipboard::Mode mode);
 
+signals:
+    /// A paste gave up waiting for the clipboard; warning says so.
+    void pasteWarned(const QString &warning);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -152,7 +152,9 @@ void frmQuorvel::createControls()
             break;
         }
         case form::Kind::SingleLineText: {
-            widget = txtFind = new FindEdit(this); // its length is the behaviour's, set at load
+            auto *find = new FindEdit(this); // its length is the behaviour's, set at load
+            connect(find, &FindEdit::pasteWarned, this, &frmQuorvel::showPasteProblem);
+            widget = txtFind = find;
             break;
         }
         case form::Kind::ListBox: {

@@ -1,14 +1,18 @@
 #include "padedit.h"
 #include "qtext.h"
+#include "x11clipboard.h"
 
 #include <window/behaviour.h>
 #include <window/form.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QWindow>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -140,12 +144,41 @@ bool PadEdit::viewportEvent(QEvent *event)
     // Clicks, the wheel, drops and the context menu reach the viewport, not the pad.
     if (!m_held.isEmpty() && event->type() != QEvent::Paint)
         flushTyped();
+    // The middle button pastes X11's primary selection, which waits like the clipboard.
+    if (event->type() == QEvent::MouseButtonRelease && !isReadOnly()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+        && QGuiApplication::clipboard()->supportsSelection()) {
+        setTextCursor(cursorForPosition(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        pasteFrom(QClipboard::Selection);
+        return true;
+    }
     return QPlainTextEdit::viewportEvent(event);
+}
+
+void PadEdit::pasteFrom(QClipboard::Mode mode)
+{
+    flushTyped();
+    if (isReadOnly())
+        return;
+    QString warning;
+    const QString text = x11clipboard::pasteText(mode, SIZE_MAX, warning);
+    if (!text.isEmpty()) {
+        QMimeData plain;
+        plain.setText(text);
+        insertFromMimeData(&plain);
+    }
+    if (!warning.isEmpty())
+        emit pasteWarned(warning);
 }
 
 void PadEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool fromWindow = event == std::exchange(m_fromWindow, nullptr);
+    if (event == QKeySequence::Paste) {
+        pasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     if (!typesOnly(event) || isReadOnly() || overwriteMode()) {
         flushTyped();
         QPlainTextEdit::keyPressEvent(event);

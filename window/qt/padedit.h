@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -25,8 +26,11 @@ public:
     /// Inserts the typed text still held, as one edit; does nothing when none is.
     void flushTyped();
 
+    /// Pastes the clipboard in mode as Ctrl+V does, waiting for its owner a bounded time.
+    void pasteFrom(QClipboard::Mode mode);
+
 signals:
-    /// A paste had characters replaced; warning says how many.
+    /// A paste had characters replaced, or gave up waiting for the clipboard; warning says so.
     void pasteWarned(const QString &warning);
     /// Typed keys had characters replaced; warning says how many.
     void typedWarned(const QString &warning);
