@@ -24,7 +24,9 @@ import gzip
 import json
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -54,10 +56,36 @@ FAMILIES = [
 ]
 
 # PowerScript's type for each C storage type the metadata gives; handles and pointers are longptr.
-PB_TYPE = {'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'integer', 'UInt16': 'uint', 'Byte': 'uint',
+PB_TYPE = {'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'integer', 'UInt16': 'uint', 'Byte': 'byte',
            'SByte': 'integer', 'Int64': 'longlong', 'UInt64': 'longlong', 'String': 'string'}
 NUMERIC = ('Int32', 'UInt32', 'Int16', 'UInt16', 'Byte', 'SByte', 'Int64', 'UInt64')
-BITS = {'long': 32, 'ulong': 32, 'integer': 16, 'uint': 16, 'longlong': 64, 'longptr': 32}
+BITS = {'long': 32, 'ulong': 32, 'integer': 16, 'uint': 16, 'byte': 8, 'longlong': 64, 'longptr': 32}
+
+# The headers the values are checked against (tests/catalogue/constantscheck.cpp compiles the same).
+HEADERS = ('winsock2.h ws2tcpip.h windows.h commctrl.h commdlg.h shellapi.h shlobj.h shlwapi.h winspool.h '
+           'wininet.h urlmon.h psapi.h tlhelp32.h iphlpapi.h icmpapi.h dwmapi.h uxtheme.h wtsapi32.h dbghelp.h '
+           'imm.h wincrypt.h wincred.h oleauto.h olectl.h userenv.h lm.h winnetwk.h mmsystem.h shellscalingapi.h '
+           'security.h odbcinst.h powrprof.h winternl.h ntsecapi.h sddl.h winioctl.h dbt.h aclapi.h richedit.h '
+           'windowsx.h stdint.h').split()
+CC = {'x86': 'i686-w64-mingw32-gcc', 'x64': 'x86_64-w64-mingw32-gcc'}
+CFLAGS = ['-w', '-DSECURITY_WIN32', '-DUNICODE', '-D_UNICODE', '-D_WIN32_WINNT=0x0A00', '-DWINVER=0x0A00',
+          '-DNTDDI_VERSION=0x0A00000C']
+C_TYPE = {'long': 'int32_t', 'ulong': 'uint32_t', 'integer': 'int16_t', 'uint': 'uint16_t', 'byte': 'uint8_t',
+          'longlong': 'int64_t', 'longptr': 'intptr_t'}
+
+# Where the mingw-w64 headers give another value than the metadata, why the metadata's is kept.
+DIFFERS = {
+    'QS_INPUT': 'the headers add QS_TOUCH and QS_POINTER when built for Windows 8 or later; '
+                'the metadata\'s value is the one Windows 7 takes',
+    'TOKEN_ALL_ACCESS': 'the headers add TOKEN_ADJUST_SESSIONID (256); the metadata\'s value '
+                        'opens a token for everything else',
+}
+for _n in ('QS_ALLEVENTS', 'QS_ALLINPUT', 'PM_QS_INPUT'):
+    DIFFERS[_n] = DIFFERS['QS_INPUT']
+for _n in ('CRED_TYPE_MAXIMUM', 'CRED_TYPE_MAXIMUM_EX', 'MaxTokenInfoClass', 'MaxJobObjectInfoClass', 'DWMWA_LAST',
+           'SIID_MAX_ICONS', 'MiniDumpValidTypeFlags', 'CRED_FLAGS_VALID_FLAGS'):
+    DIFFERS[_n] = ('a bound that grows with each Windows; the metadata follows a newer SDK than '
+                   'the headers')
 
 NAME_RULE = """A name PowerScript would not take gets a new one, and the C name stays in the line's
 comment (`// C: NAME`):
@@ -209,7 +237,7 @@ def metadata_name(names, table):
 
 def hexa(value, pbtype):
     bits = BITS.get(pbtype, 32)
-    return '0x%0*X' % (4 if bits == 16 else 8 if bits == 32 else 16, value & ((1 << bits) - 1))
+    return '0x%0*X' % (bits // 4, value & ((1 << bits) - 1))
 
 
 def pb_literal(value, pbtype):
@@ -334,8 +362,51 @@ def anchor(key):
     return key.lower()
 
 
+def probe_headers(groups):
+    """Per architecture, the names the headers lack and, for the others, the value as
+    PowerBuilder would pass it: {arch: (missing set, {cname: value})}."""
+    out = {}
+    numeric = [(c[3], c[1]) for g in groups for c in g.lines]
+    head = ''.join('#include <%s>\n' % h for h in HEADERS)
+    with tempfile.TemporaryDirectory() as tmp:
+        def run(cc, source, *args):
+            path = os.path.join(tmp, 'probe.c')
+            with open(path, 'w') as f:
+                f.write(source)
+            return subprocess.run([cc] + list(args) + CFLAGS + [path], capture_output=True, text=True)
+        for arch, cc in CC.items():
+            macros = set(re.findall(r'^#define (\w+)[ (]', run(cc, head, '-E', '-dM').stdout, re.M))
+            probe = [c for c, t in numeric if t != 'string' and c not in macros]
+            base = head.count('\n')
+            errors = run(cc, head + ''.join('enum { %s };\n' % c for c in probe), '-fsyntax-only', '-fmax-errors=0').stderr
+            hit = {int(n) - base - 1 for n in re.findall(r'^[^:\n]*:(\d+):\d+: error', errors, re.M)}
+            have = macros | {c for i, c in enumerate(probe) if i in hit}
+            known = [(c, t) for c, t in numeric if c in have and t != 'string']
+            source = head + ''.join('long long v_%d = (long long)(%s)(%s);\n' % (i, C_TYPE[t], c) for i, (c, t) in enumerate(known))
+            asm = run(cc, source, '-S', '-o', '-').stdout
+            values = {}
+            for i, hi, lo in re.findall(r'^_?v_(\d+):\s*\n\s*\.(?:quad|long)\s+(-?\d+)(?:\s*\n\s*\.long\s+(-?\d+))?', asm, re.M):
+                v = int(hi) if not lo else (int(lo) << 32) | (int(hi) & 0xFFFFFFFF)
+                values[known[int(i)][0]] = v - (1 << 64) if v >= 1 << 63 else v
+            zeros = {c for c, _ in known} - set(values)  # zero goes to .bss
+            values.update({c: 0 for c in zeros})
+            missing = {c for c, t in numeric if c not in have and not (t == 'string' and c in macros)}
+            out[arch] = (missing, values)
+    return out
+
+
 def write(groups, renamed):
     total = sum(len(g.lines) for g in groups)
+    probed = probe_headers(groups)
+    differs = {}
+    for g in groups:
+        for pbname, pbtype, value, cname in g.lines:
+            theirs = [probed[a][1][cname] for a in CC if cname in probed[a][1]]
+            if any(v != value for v in theirs):
+                if cname not in DIFFERS:
+                    sys.exit('%s is %d here and %s in the headers; say why in DIFFERS' % (cname, value, theirs))
+                differs[cname] = (pbname, value, theirs)
+    missing_both = set.intersection(*(probed[a][0] for a in CC))
     md = ['# Constants the declarations take', '',
           'Every constant that a declaration in `32bitapi.txt` takes or returns, and the structures in',
           '[structures.md](structures.md) hold, as PowerScript: one line `CONSTANT <type> <NAME> = <value>`',
@@ -363,7 +434,7 @@ def write(groups, renamed):
           '',
           '- **Types.** The value is decimal, since PowerScript has no hexadecimal literal; the comment',
           '  gives the hexadecimal form. The type holds the value as C means it: `long` or `ulong` by the',
-          '  C type\'s sign, `integer` or `uint` where the C type is 16-bit (or 8-bit), `longlong` for',
+          '  C type\'s sign, `integer` or `uint` where the C type is 16-bit, `byte` where it is a BYTE, `longlong` for',
           '  64-bit values, `string` for text. Handles and other pointer-sized values are `longptr` with',
           '  the sign-extended value: `HKEY_LOCAL_MACHINE` is -2147483646, the right handle in a 64-bit',
           '  application too, where 2147483650 would be another one. A string is written in double',
@@ -379,6 +450,16 @@ def write(groups, renamed):
         md += ['| `%s` | `%s` | [%s](#%s) | %s |' % (c, p, g, anchor(g), why) for c, p, g, why in renamed]
     else:
         md += ['No name needs it today.']
+    md += ['', '## Checked against the headers', '',
+           'Every numeric line is compiled by the mingw-w64 C compilers for x86 and x64 as one assertion,',
+           '`(int32_t)(NAME) == value` with the C type of the line\'s PowerScript type, so that a wrong sign',
+           'or width fails as a wrong value does; the strings are compared by the C++ compilers. The',
+           'metadata has %d of these constants that the headers do not define (mostly error codes newer than' % len(missing_both),
+           'the headers); each group names its own, and they are checked against the metadata alone.',
+           'Where the two references differ, the line keeps the metadata\'s value:', '',
+           '| Constant | Here | mingw-w64 headers | Why |', '|---|---|---|---|']
+    md += ['| `%s` | %d | %s | %s |' % (c, v, ' / '.join(str(t) for t in sorted(set(theirs))), DIFFERS[c])
+           for c, (_, v, theirs) in sorted(differs.items())]
     md += ['', '## Index', '', '| Group | Object | Constants | Used by |', '|---|---|---|---|']
     for g in groups:
         used = ', '.join(g.users[:6]) + (', ...' if len(g.users) > 6 else '')
@@ -390,6 +471,13 @@ def write(groups, renamed):
         if g.shared:
             md += ['Also takes: %s.' % ', '.join('`%s` ([%s](#%s))' % (c, k, anchor(k)) for c, k in g.shared), '']
         md += ['Object: `%s` (`constants/%s.sru`).' % (g.obj, g.obj), '']
+        names = [c[3] for c in g.lines]
+        for label, which in (('mingw-w64', missing_both), ('x86', probed['x86'][0] - missing_both),
+                             ('x64', probed['x64'][0] - missing_both)):
+            lacking = [n for n in names if n in which]
+            if lacking:
+                md += ['Not in the %s headers%s: %s.' % (label, ' (checked against the metadata only)' if label == 'mingw-w64' else '',
+                                                        ', '.join('`%s`' % n for n in lacking)), '']
         if g.lines:
             md += ['```'] + [line_of(*c) for c in g.lines] + ['```']
     path = os.path.join(ROOT, 'docs', 'constants.md')
