@@ -20,9 +20,12 @@ add_custom_target(deb_files ALL DEPENDS ${deb_dir}/quorvel.1.gz ${deb_dir}/chang
 install(FILES ${deb_dir}/quorvel.1.gz DESTINATION share/man/man1)
 install(FILES ${deb_dir}/copyright ${deb_dir}/changelog.Debian.gz
               ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/docs/structures.md
+              ${PROJECT_SOURCE_DIR}/docs/constants.md
         DESTINATION share/doc/quorvel)
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION share/doc/quorvel/structures)
+file(GLOB constant_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/constants/*.sru)
+install(FILES ${constant_sources} DESTINATION share/doc/quorvel/constants)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)

@@ -21,7 +21,7 @@ add_library(quorvel_resources OBJECT ${QUORVEL_RC})
 set_source_files_properties(${QUORVEL_RC} PROPERTIES OBJECT_DEPENDS ${QUORVEL_ICO})
 target_link_libraries(quorvel PRIVATE quorvel_resources)
 
-# One folder: the program, its catalogue beside it, the structures and the notices. The
+# One folder: the program, its catalogue beside it, the structures, the constants and the notices. The
 # text files a user opens get Windows line breaks, so that any Notepad shows them.
 set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
 foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows.txt;README.txt")
@@ -39,14 +39,18 @@ foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows
 endforeach()
 install(TARGETS quorvel RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/32bitapi.txt DESTINATION .)
-file(READ ${PROJECT_SOURCE_DIR}/docs/structures.md text)
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${text_dir}/structures.md "${text}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures.md)
-install(FILES ${text_dir}/structures.md DESTINATION docs)
-# The structures as PowerBuilder source files, already UTF-16LE with CR LF.
+foreach(doc structures constants)
+    file(READ ${PROJECT_SOURCE_DIR}/docs/${doc}.md text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${text_dir}/${doc}.md "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/${doc}.md)
+    install(FILES ${text_dir}/${doc}.md DESTINATION docs)
+endforeach()
+# The structures and the constants as PowerBuilder source files, already UTF-16LE with CR LF.
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION docs/structures)
+file(GLOB constant_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/constants/*.sru)
+install(FILES ${constant_sources} DESTINATION docs/constants)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(QUORVEL_WINDOWS_ARCH x86_64)

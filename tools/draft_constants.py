@@ -55,6 +55,17 @@ FAMILIES = [
     ('SE_NAME', 'Privilege names (SE_*_NAME)', r'SE_\w+_NAME', ('System.SystemServices', 'Security')),
 ]
 
+# Who takes the constants of a family, where the metadata types the parameter otherwise.
+MESSAGE_USERS = ['SendMessageW(Msg)', 'PostMessageW(Msg)']
+FAMILY_USERS = {
+    'HKEY': ['RegOpenKeyExW(hKey)', 'RegCreateKeyExW(hKey)', 'RegQueryValueExW(hKey)', 'RegConnectRegistryW(hKey)'],
+    'HWND': ['SetWindowPos(hWndInsertAfter)', 'PostMessageW(hWnd)', 'SendMessageTimeoutW(hWnd)', 'CreateWindowExW(hWndParent)'],
+    'SPECIAL': ['CreateFileW(return)', 'CreateWindowExW(X, Y, nWidth, nHeight)', 'WaitForSingleObject(dwMilliseconds)', 'Sleep(dwMilliseconds)'],
+    'IDC': ['LoadCursorW(lpCursorName)', 'LoadImageW(name)'],
+    'IDI': ['LoadIconW(lpIconName)', 'LoadImageW(name)'],
+    'SE_NAME': ['LookupPrivilegeValueW(lpName)'],
+}
+
 # PowerScript's type for each C storage type the metadata gives; handles and pointers are longptr.
 PB_TYPE = {'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'integer', 'UInt16': 'uint', 'Byte': 'byte',
            'SByte': 'integer', 'Int64': 'longlong', 'UInt64': 'longlong', 'String': 'string'}
@@ -272,7 +283,7 @@ def build():
 
     groups = []
     for key, title, pattern, _ in FAMILIES:
-        g = Group(key, title, 'n_const_' + key.lower(), [])
+        g = Group(key, title, 'n_const_' + key.lower(), FAMILY_USERS.get(key, MESSAGE_USERS))
         for name in sorted(meta['Constants']):
             r = meta['Constants'][name]
             if not re.fullmatch(pattern, name):
@@ -322,6 +333,8 @@ def build():
             kept.append((pbname, pbtype, value, cname))
         g.lines = kept
     groups = [g for g in groups if g.lines or g.shared]
+    objects = [g.obj.lower() for g in groups]
+    assert len(set(objects)) == len(objects), 'two groups cut to one object name'
     return groups, renamed
 
 
@@ -439,8 +452,8 @@ def write(groups, renamed):
           '  the sign-extended value: `HKEY_LOCAL_MACHINE` is -2147483646, the right handle in a 64-bit',
           '  application too, where 2147483650 would be another one. A string is written in double',
           '  quotes, with `~~` for a tilde and `~"` for a quote.',
-          '- **Flags.** Combine flags by adding them (PowerScript has no bitwise OR for constants):',
-          '  `MB_OK + MB_ICONINFORMATION`; add each flag once only.',
+          '- **Flags.** PowerScript has no bitwise OR: combine flags of distinct bits by adding them,',
+          '  `MB_YESNO + MB_ICONQUESTION`, each once only.',
           '- **Ordinary names.** The declarations are Unicode, so where a message has an ANSI and a',
           '  Unicode form only the Unicode one (`...W`) is here.',
           '',
@@ -463,7 +476,7 @@ def write(groups, renamed):
     md += ['', '## Index', '', '| Group | Object | Constants | Used by |', '|---|---|---|---|']
     for g in groups:
         used = ', '.join(g.users[:6]) + (', ...' if len(g.users) > 6 else '')
-        md.append('| [%s](#%s) | `%s` | %d | %s |' % (g.title, anchor(g.key), g.obj, len(g.lines), used or 'SendMessageW, PostMessageW' if g.key in ('WM', 'EM', 'LB', 'CB', 'BM', 'LVM', 'TVM', 'TCM', 'SB', 'TB', 'PBM', 'HDM') else used))
+        md.append('| [%s](#%s) | `%s` | %d | %s |' % (g.title, anchor(g.key), g.obj, len(g.lines), used))
     for g in groups:
         md += ['', '<a id="%s"></a>' % anchor(g.key), '## %s' % g.key if g.key == g.title else '## %s' % g.title, '']
         if g.users:

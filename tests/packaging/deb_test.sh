@@ -73,6 +73,12 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 [ "$(PATH="$root/usr/bin:$PATH" command -v "$command")" = "$root/usr/bin/quorvel" ] ||
     fail "the menu's command '$command' is not /usr/bin/quorvel"
 catalogue="$root/usr/lib/quorvel/32bitapi.txt"
+# The documentation beside the notices: the structures and the constants, as the repository has them.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for f in structures.md constants.md $(cd "$source_dir/docs" && ls structures/*.srs constants/*.sru); do
+    cmp -s "$root/usr/share/doc/quorvel/$f" "$source_dir/docs/$f" ||
+        fail "/usr/share/doc/quorvel/$f is missing or differs from the repository's docs/$f"
+done
 
 start_xvfb
 expect_program_reads "$root/usr/bin/$command" "$catalogue"

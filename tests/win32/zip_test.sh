@@ -27,9 +27,9 @@ top=$(cd "$unpacked" && ls -A)
 app="$unpacked/$name"
 
 # Exactly these files, so that nothing is missing and no stray DLL or build file rides along.
-# The structures' .srs files are the repository's.
-expected=$( (printf '%s\n' 32bitapi.txt LICENSE.txt NOTICE.txt README.txt docs/structures.md quorvel.exe
-             cd "$source" && ls docs/structures/*.srs) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+# The structures' .srs files and the constants' .sru files are the repository's.
+expected=$( (printf '%s\n' 32bitapi.txt LICENSE.txt NOTICE.txt README.txt docs/structures.md docs/constants.md quorvel.exe
+             cd "$source" && ls docs/structures/*.srs docs/constants/*.sru) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 found=$(cd "$app" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "the folder holds '$found', not '$expected'"
 
@@ -39,6 +39,12 @@ sed 's/\r$//' "$app/docs/structures.md" | cmp -s - "$source/docs/structures.md" 
     fail "docs/structures.md differs from the repository's"
 for srs in "$source"/docs/structures/*.srs; do
     cmp -s "$app/docs/structures/${srs##*/}" "$srs" || fail "docs/structures/${srs##*/} differs from the repository's"
+done
+! grep -qv $'\r$' "$app/docs/constants.md" || fail "docs/constants.md has a line without CR LF"
+sed 's/\r$//' "$app/docs/constants.md" | cmp -s - "$source/docs/constants.md" ||
+    fail "docs/constants.md differs from the repository's"
+for sru in "$source"/docs/constants/*.sru; do
+    cmp -s "$app/docs/constants/${sru##*/}" "$sru" || fail "docs/constants/${sru##*/} differs from the repository's"
 done
 
 # The texts a user opens in Notepad: Windows line breaks throughout, the words of the source.
