@@ -53,7 +53,32 @@ FAMILIES = [
     ('IDC', 'System cursors (IDC_), for LoadCursorW with a resource ID', r'IDC_\w+', ('UI.WindowsAndMessaging',)),
     ('IDI', 'System icons (IDI_), for LoadIconW with a resource ID', r'IDI_\w+', ('UI.WindowsAndMessaging',)),
     ('SE_NAME', 'Privilege names (SE_*_NAME)', r'SE_\w+_NAME', ('System.SystemServices', 'Security')),
+    # What declared functions take where the metadata types the argument as a plain number.
+    ('GENERIC', 'Generic access rights (GENERIC_)', r'GENERIC_(READ|WRITE|EXECUTE|ALL)', ('System.SystemServices',)),
+    ('SC', 'System commands (SC_), the wParam of WM_SYSCOMMAND', r'SC_\w+', ('UI.WindowsAndMessaging',)),
+    ('HT', 'Hit-test codes (HT), WM_NCHITTEST\'s results', r'HT[A-Z]+', ('UI.WindowsAndMessaging',)),
+    ('EN', 'Edit control notifications (EN_), in WM_COMMAND', r'EN_\w+', ('UI.WindowsAndMessaging',)),
+    ('BN', 'Button notifications (BN_), in WM_COMMAND', r'BN_\w+', ('UI.WindowsAndMessaging',)),
+    ('LBN', 'List box notifications (LBN_), in WM_COMMAND', r'LBN_\w+', ('UI.WindowsAndMessaging',)),
+    ('CBN', 'Combo box notifications (CBN_), in WM_COMMAND', r'CBN_\w+', ('UI.WindowsAndMessaging',)),
+    ('ES', 'Edit control styles (ES_)', r'ES_\w+', ('UI.WindowsAndMessaging',)),
+    ('BS', 'Button styles (BS_)', r'BS_\w+', ('UI.WindowsAndMessaging', 'UI.Controls')),
+    ('LVS_EX', 'List-view extended styles (LVS_EX_)', r'LVS_EX_\w+', ('UI.Controls',)),
+    ('LVS', 'List-view styles (LVS_)', r'LVS_(?!EX_)\w+', ('UI.Controls',)),
+    ('TVS', 'Tree-view styles (TVS_)', r'TVS_\w+', ('UI.Controls',)),
+    ('CSIDL', 'Special folders (CSIDL_)', r'CSIDL_\w+', ('UI.Shell',)),
+    ('FOF', 'File operation flags (FOF_)', r'FOF_\w+', ('UI.Shell',)),
+    ('CP', 'Code pages (CP_)', r'CP_(ACP|OEMCP|MACCP|THREAD_ACP|SYMBOL|UTF7|UTF8)', ('Globalization',)),
+    ('INTERNET_FLAG', 'WinINet request flags (INTERNET_FLAG_)', r'INTERNET_FLAG_\w+', ('Networking.WinInet',)),
+    ('HRESULT', 'Common HRESULTs', r'S_OK|S_FALSE|E_(FAIL|INVALIDARG|OUTOFMEMORY|NOTIMPL|NOINTERFACE|POINTER|ABORT|ACCESSDENIED|UNEXPECTED|HANDLE|PENDING)', ('Foundation',)),
+    ('LIMITS', 'Sizes and exit codes', r'MAX_PATH|STILL_ACTIVE', ('Foundation',)),
 ]
+
+# Enumerations that declared functions take where the metadata types the argument as a number.
+EXTRA_ENUMS = {
+    'CLIPBOARD_FORMATS': ['SetClipboardData(uFormat)', 'GetClipboardData(uFormat)', 'IsClipboardFormatAvailable(format)'],
+    'INTERNET_ACCESS_TYPE': ['InternetOpenW(dwAccessType)'],
+}
 
 # Who takes the constants of a family, where the metadata types the parameter otherwise.
 MESSAGE_USERS = ['SendMessageW(Msg)', 'PostMessageW(Msg)']
@@ -64,10 +89,25 @@ FAMILY_USERS = {
     'IDC': ['LoadCursorW(lpCursorName)', 'LoadImageW(name)'],
     'IDI': ['LoadIconW(lpIconName)', 'LoadImageW(name)'],
     'SE_NAME': ['LookupPrivilegeValueW(lpName)'],
+    'GENERIC': ['CreateFileW(dwDesiredAccess)', 'CreateNamedPipeW(dwOpenMode)'],
+    'SC': ['SendMessageW(wParam) with WM_SYSCOMMAND'],
+    'HT': ['SendMessageW(wParam) with WM_NCLBUTTONDOWN', 'the result of WM_NCHITTEST'],
+    'EN': ['the high word of WM_COMMAND\'s wParam'], 'BN': ['the high word of WM_COMMAND\'s wParam'],
+    'LBN': ['the high word of WM_COMMAND\'s wParam'], 'CBN': ['the high word of WM_COMMAND\'s wParam'],
+    'ES': ['CreateWindowExW(dwStyle)', 'SetWindowLongW(dwNewLong) with GWL_STYLE'],
+    'BS': ['CreateWindowExW(dwStyle)', 'SendMessageW(wParam) with BM_SETSTYLE'],
+    'LVS_EX': ['SendMessageW(lParam) with LVM_SETEXTENDEDLISTVIEWSTYLE'],
+    'LVS': ['CreateWindowExW(dwStyle)'], 'TVS': ['CreateWindowExW(dwStyle)'],
+    'CSIDL': ['SHGetFolderPathW(csidl)', 'SHGetSpecialFolderLocation(csidl)', 'SHGetSpecialFolderPathW(csidl)'],
+    'FOF': ['SHFILEOPSTRUCTW.fFlags'],
+    'CP': ['MultiByteToWideChar(CodePage)', 'WideCharToMultiByte(CodePage)'],
+    'INTERNET_FLAG': ['InternetOpenUrlW(dwFlags)', 'HttpOpenRequestW(dwFlags)', 'InternetConnectW(dwFlags)'],
+    'HRESULT': ['CoInitializeEx(return)', 'CoCreateInstance(return)', 'SHGetFolderPathW(return)'],
+    'LIMITS': ['GetModuleFileNameW(nSize)', 'GetExitCodeProcess(lpExitCode)'],
 }
 
 # PowerScript's type for each C storage type the metadata gives; handles and pointers are longptr.
-PB_TYPE = {'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'integer', 'UInt16': 'uint', 'Byte': 'byte',
+PB_TYPE = {'HRESULT': 'long', 'NTSTATUS': 'long', 'Int32': 'long', 'UInt32': 'ulong', 'Int16': 'integer', 'UInt16': 'uint', 'Byte': 'byte',
            'SByte': 'integer', 'Int64': 'longlong', 'UInt64': 'longlong', 'String': 'string'}
 NUMERIC = ('Int32', 'UInt32', 'Int16', 'UInt16', 'Byte', 'SByte', 'Int64', 'UInt64')
 BITS = {'long': 32, 'ulong': 32, 'integer': 16, 'uint': 16, 'byte': 8, 'longlong': 64, 'longptr': 32}
@@ -176,7 +216,7 @@ def make_extract(source_dir):
                 reach(rec['Def'])
         if uses:
             structs[n] = sorted({tuple(u) for u in uses})
-    wanted = {e for uses in list(functions.values()) + list(structs.values()) for _, e in uses}
+    wanted = {e for uses in list(functions.values()) + list(structs.values()) for _, e in uses} | set(EXTRA_ENUMS)
     out_enums = {}
     for e in sorted(wanted):
         r = enums[e][0]
@@ -281,9 +321,12 @@ def build():
         for field, e in meta['Structs'].get(m, []) if m else []:
             users.setdefault(e, []).append('%s.%s' % (s, field))
 
+    def declared(use):  # a taker named by a function or structure is listed only when declared
+        m = re.match(r'(\w+)[(.]', use)
+        return not m or m.group(1).lower() in taken
     groups = []
     for key, title, pattern, _ in FAMILIES:
-        g = Group(key, title, 'n_const_' + key.lower(), FAMILY_USERS.get(key, MESSAGE_USERS))
+        g = Group(key, title, 'n_const_' + key.lower(), [u for u in FAMILY_USERS.get(key, MESSAGE_USERS) if declared(u)])
         for name in sorted(meta['Constants']):
             r = meta['Constants'][name]
             if not re.fullmatch(pattern, name):
@@ -293,6 +336,8 @@ def build():
                 continue
             g.lines.append(constant_of(name, r))
         groups.append(g)
+    for e, takers in EXTRA_ENUMS.items():
+        users.setdefault(e, []).extend(u for u in takers if declared(u))
     for e in sorted(users, key=str.lower):
         rec = meta['Enums'][e]
         obj = 'n_const_' + e.lower()

@@ -83,6 +83,7 @@ QString typeFor(const QString &metadataType)
         {QStringLiteral("Byte"), QStringLiteral("byte")},       {QStringLiteral("SByte"), QStringLiteral("integer")},
         {QStringLiteral("Int64"), QStringLiteral("longlong")},  {QStringLiteral("UInt64"), QStringLiteral("longlong")},
         {QStringLiteral("String"), QStringLiteral("string")},
+        {QStringLiteral("HRESULT"), QStringLiteral("long")},    {QStringLiteral("NTSTATUS"), QStringLiteral("long")},
     };
     return table.value(metadataType, QStringLiteral("longptr")); // a handle or a pointer
 }
