@@ -144,8 +144,8 @@ comment (`// C: NAME`):
 - a name that is a PowerScript reserved word, datatype or system function, or the name of a
   declared function or structure, takes a trailing underscore (`DELETE` becomes `DELETE_`), as
   the catalogue does for functions (`send_`);
-- a name longer than 40 characters is cut to 40; where the cut name is already taken, it is cut
-  to 38 and `_2`, `_3` ... added in file order;
+- a name longer than 40 characters is cut to 40 (and an underscore left at the end dropped);
+  where the cut name is already taken, it is cut to 38 and `_2`, `_3` ... added in file order;
 - a name that differs from an earlier one only in case takes a trailing underscore."""
 
 
@@ -362,11 +362,11 @@ def build():
                 pbname += '_'
                 why.append('a name PowerScript or the catalogue already gives a meaning')
             if len(pbname) > MAX_NAME:
-                cut = pbname[:MAX_NAME]
+                cut = pbname[:MAX_NAME].rstrip('_')
                 n = 1
                 while cut.lower() in seen:
                     n += 1
-                    cut = pbname[:MAX_NAME - 2] + '_%d' % n
+                    cut = pbname[:MAX_NAME - 2].rstrip('_') + '_%d' % n
                 pbname = cut
                 why.append('longer than %d characters' % MAX_NAME)
             while pbname.lower() in seen:
