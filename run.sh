@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program (release) and starts it.
+# Installs the Debian packages the build needs (only those missing), builds the program
+# (release, without the tests) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh

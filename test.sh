@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: the suite, the same
-# suite under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing.
+# Installs the Debian packages the tests need (only those missing), builds everything with
+# warnings as errors and runs every test, in this order: the suite on the debug build, a
+# smoke run of the benchmarks, the Windows builds under Wine (scripts/test-windows.sh, with
+# their own benchmark run), the release artefacts in dist/ (scripts/release.sh) and their
+# checksums, the Debian package installed, used and removed in a throwaway root, the suite
+# under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing
+# (QUORVEL_FUZZ_SECONDS sets how long). What the tests write outside build/ and dist/
+# goes into one temporary folder, removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
