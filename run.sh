@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev cjk-font
+ensure_packages cmake g++ make python3 qt6-base-dev cjk-font
 
 cmake --preset release -DQUORVEL_BUILD_TESTS=OFF
 cmake --build --preset release -j"$(nproc)" --target quorvel

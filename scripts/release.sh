@@ -16,7 +16,7 @@ for option in "$@"; do
     esac
 done
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev dpkg-dev file
+ensure_packages cmake g++ make python3 qt6-base-dev dpkg-dev file
 
 jobs=${QUORVEL_JOBS:-$(nproc)}
 rm -rf dist

@@ -416,8 +416,14 @@ def sru_lines(g):
     return out
 
 
-def anchor(key):
-    return key.lower()
+def heading(g):
+    return g.key if g.key == g.title else g.title
+
+
+def slug(text):
+    """A heading's anchor as GitHub makes it: lower case, punctuation dropped, spaces to -."""
+    text = text.strip().lower()
+    return ''.join(c for c in text if c in ' -_' or c.isalnum()).replace(' ', '-')
 
 
 def probe_headers(groups):
@@ -505,7 +511,8 @@ def write(groups, renamed):
           '## Names', '', NAME_RULE, '']
     if renamed:
         md += ['| C name | PowerScript name | Group | Why |', '|---|---|---|---|']
-        md += ['| `%s` | `%s` | [%s](#%s) | %s |' % (c, p, g, anchor(g), why) for c, p, g, why in renamed]
+        titles = {g.key: heading(g) for g in groups}
+        md += ['| `%s` | `%s` | [%s](#%s) | %s |' % (c, p, k, slug(titles[k]), why) for c, p, k, why in renamed]
     else:
         md += ['No name needs it today.']
     md += ['', '## Checked against the headers', '',
@@ -521,13 +528,14 @@ def write(groups, renamed):
     md += ['', '## Index', '', '| Group | Object | Constants | Used by |', '|---|---|---|---|']
     for g in groups:
         used = ', '.join(g.users[:6]) + (', ...' if len(g.users) > 6 else '')
-        md.append('| [%s](#%s) | `%s` | %d | %s |' % (g.title, anchor(g.key), g.obj, len(g.lines), used))
+        md.append('| [%s](#%s) | `%s` | %d | %s |' % (g.title, slug(heading(g)), g.obj, len(g.lines), used))
     for g in groups:
-        md += ['', '<a id="%s"></a>' % anchor(g.key), '## %s' % g.key if g.key == g.title else '## %s' % g.title, '']
+        md += ['', '## %s' % heading(g), '']
         if g.users:
             md += ['Taken by: %s.' % ', '.join(g.users), '']
         if g.shared:
-            md += ['Also takes: %s.' % ', '.join('`%s` ([%s](#%s))' % (c, k, anchor(k)) for c, k in g.shared), '']
+            titles = {x.key: heading(x) for x in groups}
+            md += ['Also takes: %s.' % ', '.join('`%s` ([%s](#%s))' % (c, k, slug(titles[k])) for c, k in g.shared), '']
         md += ['Object: `%s` (`constants/%s.sru`).' % (g.obj, g.obj), '']
         names = [c[3] for c in g.lines]
         for label, which in (('mingw-w64', missing_both), ('x86', probed['x86'][0] - missing_both),

@@ -158,7 +158,6 @@ private:
 
 void Checker::parse()
 {
-    static const QRegularExpression anchor(QStringLiteral("^<a id=\"[^\"]+\"></a>$"));
     static const QRegularExpression object(QStringLiteral("^Object: `(\\w+)`"));
     static const QRegularExpression constant(QStringLiteral(
         "^CONSTANT (\\w+) (\\w+) = (-?\\d+|\"((?:[^\"~]|~.)*)\")(?:  // (.*))?$"));
@@ -185,8 +184,8 @@ void Checker::parse()
                 for (const QRegularExpressionMatch &q : quoted.globalMatch(m.captured(2)))
                     notIn[m.captured(1)].insert(q.captured(1));
             }
-            if (anchor.match(line).hasMatch())
-                group.clear();
+            if (line.startsWith(QLatin1String("## ")))
+                group.clear(); // a group's lines follow its heading and its object
             else if (const QRegularExpressionMatch m = object.match(line); m.hasMatch()) {
                 group = m.captured(1);
                 if (objects.contains(group))
