@@ -95,9 +95,11 @@ void tst_Constants::damaged_data()
         "CONSTANT ulong WM_SETTEXT = 13  // 0x0000000C", false, Kind::Header);
     row("unsigned handle", "CONSTANT longptr HKEY_LOCAL_MACHINE = -2147483646  // 0x80000002",
         "CONSTANT longptr HKEY_LOCAL_MACHINE = 2147483650  // 0x80000002", false, Kind::Type);
+    row("unsigned handle, in the headers", "CONSTANT longptr HKEY_LOCAL_MACHINE = -2147483646  // 0x80000002",
+        "CONSTANT longptr HKEY_LOCAL_MACHINE = 2147483650  // 0x80000002", false, Kind::Header);
     row("long for an unsigned C type", "CONSTANT ulong INFINITE = 4294967295  // 0xFFFFFFFF",
         "CONSTANT long INFINITE = -1  // 0xFFFFFFFF", false, Kind::Type);
-    row("16 bits for 32, in the header", "CONSTANT ulong WM_USER = 1024  // 0x00000400",
+    row("16 bits for 32", "CONSTANT ulong WM_USER = 1024  // 0x00000400",
         "CONSTANT uint WM_USER = 1024  // 0x00000400", false, Kind::Type);
     row("name too long", "CONSTANT ulong SHTDN_REASON_FLAG_DIRTY_PROBLEM_ID_REQUI = 33554432  // 0x02000000, C: SHTDN_REASON_FLAG_DIRTY_PROBLEM_ID_REQUIRED",
         "CONSTANT ulong SHTDN_REASON_FLAG_DIRTY_PROBLEM_ID_REQUIRED = 33554432  // 0x02000000", false, Kind::Length);
