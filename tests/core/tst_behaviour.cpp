@@ -191,3 +191,16 @@ TEST_CASE("a load starts clean: nothing of an earlier load stays, its problems i
     CHECK(behaviour.table().slot(2).empty());
     CHECK(behaviour.findLimit() == 5);
 }
+
+TEST_CASE("a window opens centred on the work area, or at its corner along a side it does not fit")
+{
+    for (const cases::OpeningCase &c : cases::openingCases) {
+        INFO(c.what);
+        const int width = form::pixels(form::ClientWidth, c.dpi);
+        const int height = form::pixels(form::ClientHeight, c.dpi);
+        const form::PixelRect area{7, 30, c.width, c.height - 30}; // a task bar at the top
+        const auto [left, top] = form::frameOrigin(area, width, height);
+        CHECK(left == (width > area.width ? area.left : area.left + (area.width - width) / 2));
+        CHECK(top == (height > area.height ? area.top : area.top + (area.height - height) / 2));
+    }
+}
