@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 
 namespace {
@@ -19,6 +21,7 @@ private slots:
     void typing();
     void noMatchKeepsAClickedSelection();
     void pasteAndCutSearchToo();
+    void theContextMenusPasteKeepsTheFirstLine();
     void aPasteIsCutToTheLongestNamePlusOne();
     void changesOnlyTheSelection();
     void emptyList();
@@ -80,6 +83,28 @@ void tst_FindBox::pasteAndCutSearchToo()
     QTest::keyClick(f.find, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(f.find->text(), QString());
     QCOMPARE(f.selectedRow(), 0);
+}
+
+void tst_FindBox::theContextMenusPasteKeepsTheFirstLine()
+{
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    QGuiApplication::clipboard()->setText(QStringLiteral("beep\nzz"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), f.find->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(f.find, &event);
+    auto *menu = f.find->findChild<QMenu *>();
+    QVERIFY(menu);
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().endsWith(pasteKey))
+            paste = action;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(f.find->text(), QStringLiteral("beep"));
+    QCOMPARE(f.selectedRow(), 2);
 }
 
 void tst_FindBox::aPasteIsCutToTheLongestNamePlusOne()
