@@ -44,16 +44,12 @@ inline void pump(frmQuorvel *window, DWORD quietMs = 30)
 {
     DWORD quietSince = GetTickCount();
     for (;;) {
+        bool any = window && window->handleWaiting();
         MSG message;
-        bool any = false;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (!window && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             any = true;
-            if (message.message == WM_QUIT)
-                continue;
-            if (!window || !window->preTranslateMessage(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
         }
         if (any)
             quietSince = GetTickCount();

@@ -27,23 +27,6 @@ bool openClipboard(HWND owner)
     return open;
 }
 
-// A character the EDIT inserts as it is when typed; Backspace, Tab and the Ctrl letters
-// below 0x20, and the 0x7F of Ctrl+Backspace, are commands.
-bool typesItself(WPARAM c)
-{
-    return c >= 0x20 && c != 0x7F;
-}
-
-// A key whose press and release do nothing in the pad but type the character that
-// TranslateMessage makes of it: no key that moves the caret, deletes, or goes to the IME.
-bool onlyTypes(WPARAM vk)
-{
-    return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE || vk == VK_RETURN
-        || vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT || vk == VK_PACKET
-        || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) || (vk >= VK_OEM_1 && vk <= VK_OEM_3)
-        || (vk >= VK_OEM_4 && vk <= VK_OEM_8) || vk == VK_OEM_102;
-}
-
 } // namespace
 
 frmQuorvel::frmQuorvel()
@@ -295,14 +278,69 @@ void frmQuorvel::show(int showCommand)
 int frmQuorvel::run()
 {
     m_quitOnDestroy = true;
+    int exitCode = 0;
+    loop(true, exitCode);
+    return exitCode;
+}
+
+bool frmQuorvel::handleWaiting()
+{
+    int exitCode = 0;
+    return loop(false, exitCode);
+}
+
+// The one place where the window's thread takes messages and dispatches them. Under Wine
+// each character typed into the pad redraws its scroll bar, some 4 ms: keys typed faster
+// than that wait in the queue, and went in one at a time, 5000 of them took 20 s to catch
+// up. So a character typed into the pad starts a run of typing ahead, and while it lasts
+// each message is offered to it first; the message that ends it, or an empty queue, puts
+// in what it gathered, and that message is then handled as any other.
+bool frmQuorvel::loop(bool untilQuit, int &exitCode)
+{
+    bool any = false;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        // Each message taken at once, in its turn: each look into the queue is a call to
+        // Wine's server, and one look a message is what waiting for one takes.
+        if (m_typing.active() || !untilQuit) {
+            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (!m_typing.active())
+                    return any;
+                endTyping();
+                continue;
+            }
+        } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            exitCode = int(message.wParam);
+            return true;
+        }
+        any = true;
+        if (m_typing.active()) {
+            const TypeAhead::Offer offer = m_typing.offer(message);
+            if (offer == TypeAhead::Offer::Kept)
+                continue;
+            if (offer == TypeAhead::Offer::Translate) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+                continue;
+            }
+            endTyping();
+        }
+        if (message.message == WM_QUIT) {
+            exitCode = int(message.wParam);
+            return true;
+        }
         if (!preTranslateMessage(message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
-    return int(message.wParam);
+}
+
+void frmQuorvel::endTyping()
+{
+    // A character alone goes to the pad as it came.
+    if (const MSG *alone = m_typing.end())
+        DispatchMessageW(alone);
 }
 
 bool frmQuorvel::preTranslateMessage(MSG &message)
@@ -332,81 +370,12 @@ bool frmQuorvel::preTranslateMessage(MSG &message)
     }
     // Hand-made: characters skip the dialog manager, which would press a button for its
     // letter alone whenever the focus is on a control that takes no characters.
+    // A character typed into the pad starts a run of typing ahead, which the loop goes on with.
     if (message.message == WM_CHAR || message.message == WM_SYSCHAR)
-        return message.message == WM_CHAR && message.hwnd == TxtFunction && typesItself(message.wParam)
-            && typeAhead(message);
+        return message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message);
     // Enter becomes IDOK, which no control answers, so the find box does not beep; the
     // arrow keys stay in their control, each being a group of its own.
     return IsDialogMessageW(m_window, &message) != 0;
-}
-
-// Under Wine each character typed into the pad redraws its scroll bar, some 4 ms: keys
-// typed faster than that wait in the queue, and went in one at a time, 5000 of them took
-// 20 s to catch up. Gathered from the queue, they go in with one EM_REPLACESEL, the very
-// edit that the EDIT makes of each typed character, undoable as one run of typing.
-bool frmQuorvel::joinsTyping(const MSG &message, bool keysType) const
-{
-    if (message.hwnd != TxtFunction)
-        return false;
-    switch (message.message) {
-    case WM_CHAR:
-        // Enter in the pad, ES_WANTRETURN, types CR LF; Ctrl+Enter types LF, the same.
-        return typesItself(message.wParam) || message.wParam == L'\r' || message.wParam == L'\n';
-    case WM_KEYUP:
-        return onlyTypes(message.wParam);
-    case WM_KEYDOWN:
-        return keysType && onlyTypes(message.wParam);
-    default:
-        return false;
-    }
-}
-
-bool frmQuorvel::typeAhead(const MSG &first)
-{
-    m_typed.assign(1, wchar_t(first.wParam));
-    bool gathered = false;
-    // With Ctrl or Alt held a key may be a command. Neither is pressed or let go within
-    // a run, which a key of either ends, so they are asked once: each GetKeyState is a
-    // call to Wine's server, tens of microseconds.
-    const bool keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
-    // What was gathered lands; a key alone goes to the EDIT as it is.
-    const auto land = [&] {
-        if (gathered)
-            SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
-        else
-            DispatchMessageW(&first);
-    };
-    MSG next;
-    // Each message taken at once, in its turn: each look into the queue is a call to
-    // Wine's server too, and one look a message is what the loop itself takes.
-    while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE)) {
-        if (!joinsTyping(next, keysType)) {
-            // The message that ends the run is handled as the loop handles it, after.
-            land();
-            if (next.message == WM_QUIT)
-                PostQuitMessage(int(next.wParam)); // for the loop, which ends on it
-            else if (!preTranslateMessage(next)) {
-                TranslateMessage(&next);
-                DispatchMessageW(&next);
-            }
-            return true;
-        }
-        gathered = true;
-        if (next.message != WM_CHAR) {
-            // A key-down or key-up of a key that only types: no accelerator, Tab or Esc,
-            // so the dialog manager would only translate and dispatch it. The pad does
-            // nothing with it, so it may come before the characters gathered land. Its
-            // WM_CHAR is posted, and comes before the input behind it.
-            TranslateMessage(&next);
-            DispatchMessageW(&next);
-        } else if (next.wParam == L'\r' || next.wParam == L'\n') {
-            m_typed += L"\r\n";
-        } else {
-            m_typed += wchar_t(next.wParam);
-        }
-    }
-    land();
-    return true;
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
