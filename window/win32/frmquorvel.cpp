@@ -314,25 +314,23 @@ bool frmQuorvel::loop(bool untilQuit, int &exitCode)
             return true;
         }
         any = true;
-        if (m_typing.active()) {
-            const TypeAhead::Offer offer = m_typing.offer(message);
-            if (offer == TypeAhead::Offer::Kept)
-                continue;
-            if (offer == TypeAhead::Offer::Translate) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-                continue;
+        const TypeAhead::Offer offer = m_typing.active() ? m_typing.offer(message) : TypeAhead::Offer::Ends;
+        if (offer == TypeAhead::Offer::Kept)
+            continue;
+        Route route = Route::TranslateAndDispatch; // what a key that only types gets, within a run
+        if (offer == TypeAhead::Offer::Ends) {
+            if (m_typing.active())
+                endTyping();
+            if (message.message == WM_QUIT) {
+                exitCode = int(message.wParam);
+                return true;
             }
-            endTyping();
+            route = preTranslateMessage(message);
         }
-        if (message.message == WM_QUIT) {
-            exitCode = int(message.wParam);
-            return true;
-        }
-        if (!preTranslateMessage(message)) {
+        if (route == Route::TranslateAndDispatch)
             TranslateMessage(&message);
+        if (route != Route::Done)
             DispatchMessageW(&message);
-        }
     }
 }
 
@@ -343,39 +341,39 @@ void frmQuorvel::endTyping()
         DispatchMessageW(alone);
 }
 
-bool frmQuorvel::preTranslateMessage(MSG &message)
+frmQuorvel::Route frmQuorvel::preTranslateMessage(MSG &message)
 {
     if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd)))
-        return false;
+        return Route::TranslateAndDispatch;
     // Hand-made: Esc reaches no control. A multi-line EDIT that the dialog manager has
     // asked for its keys posts the window WM_CLOSE on Esc, and the window must stay.
     if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE)
-        return true;
+        return Route::Done;
     if (TranslateAcceleratorW(m_window, m_accessKeys, &message)) {
         // Hand-made: Wine's DefWindowProc learns that Alt went with a key only from the
         // WM_SYSKEYDOWN itself. Dispatched, letting Alt go opens no menu; untranslated,
         // no WM_SYSCHAR beeps.
-        if (message.message == WM_SYSKEYDOWN)
-            DispatchMessageW(&message);
-        return true;
+        return message.message == WM_SYSKEYDOWN ? Route::Dispatch : Route::Done;
     }
     // Hand-made: Tab and Shift+Tab go to WM_NEXTDLGCTL below. The dialog manager, in a
     // window that is not a dialog, selects the whole text of the control it tabs to, so
     // the next letter typed would replace the pad.
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
         if (GetKeyState(VK_CONTROL) < 0)
-            return false;
+            return Route::TranslateAndDispatch;
         SendMessageW(m_window, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, 0);
-        return true;
+        return Route::Done;
     }
     // Hand-made: characters skip the dialog manager, which would press a button for its
-    // letter alone whenever the focus is on a control that takes no characters.
-    // A character typed into the pad starts a run of typing ahead, which the loop goes on with.
-    if (message.message == WM_CHAR || message.message == WM_SYSCHAR)
-        return message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message);
+    // letter alone whenever the focus is on a control that takes no characters. One typed
+    // into the pad starts a run of typing ahead, which the loop goes on with.
+    if (message.message == WM_CHAR || message.message == WM_SYSCHAR) {
+        const bool startsRun = message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message);
+        return startsRun ? Route::Done : Route::TranslateAndDispatch;
+    }
     // Enter becomes IDOK, which no control answers, so the find box does not beep; the
     // arrow keys stay in their control, each being a group of its own.
-    return IsDialogMessageW(m_window, &message) != 0;
+    return IsDialogMessageW(m_window, &message) ? Route::Done : Route::TranslateAndDispatch;
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -69,13 +69,14 @@ private:
     void warn(std::u16string_view text);
     bool loop(bool untilQuit, int &exitCode);
     void endTyping();
+    // What the loop still does with a message once the window's keyboard rules have seen it.
+    enum class Route { Done, Dispatch, TranslateAndDispatch };
     // The window's keyboard rules, for every message taken from the queue before it is
     // translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
     // Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
     // Shift+Tab move through the controls); Esc reaches no control. A character typed
-    // into the pad starts a run of typing ahead. True when the message was dealt with and
-    // must not be dispatched.
-    bool preTranslateMessage(MSG &message);
+    // into the pad starts a run of typing ahead.
+    Route preTranslateMessage(MSG &message);
 
     void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
