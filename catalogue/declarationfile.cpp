@@ -7,13 +7,17 @@ namespace catalogue {
 
 namespace {
 
-enum class Encoding { PerLine, Utf8, Utf16LE, Utf16BE };
+enum class Encoding { PerLine, Utf8, Utf16LE, Utf16BE, Gb18030 };
 
 struct Detected
 {
     Encoding encoding;
     std::size_t start; // past the byte-order mark
 };
+
+// The GB18030 byte-order mark, U+FEFF: read by its bytes, since a system that decodes
+// only GBK (Wine before 9) cannot decode it.
+constexpr std::string_view Gb18030Mark = "\x84\x31\x95\x33";
 
 // A byte-order mark decides. Without one, a file that is UTF-16 shows it by its zero
 // bytes: the high byte of every ASCII character stands at the same parity, and a
@@ -28,6 +32,8 @@ Detected detect(std::string_view bytes)
         return {Encoding::Utf16LE, 2};
     if (starts("\xFE\xFF"))
         return {Encoding::Utf16BE, 2};
+    if (starts(Gb18030Mark))
+        return {Encoding::Gb18030, Gb18030Mark.size()};
 
     const std::size_t sample = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t(1);
     std::size_t evenZeros = 0;
@@ -123,9 +129,26 @@ bool appendUtf8(std::string_view bytes, std::u16string &out, bool replace)
     return true;
 }
 
+// Appends a decoded line, without the byte-order mark a join may have left at its start.
+void addLine(DeclarationLines &result, std::u16string line)
+{
+    if (dropLeadingMarks(line))
+        result.marksDropped.push_back(int(result.lines.size()) + 1);
+    result.lines.push_back(std::move(line));
+}
+
 std::u16string decodeLine(Encoding encoding, std::string_view bytes)
 {
     std::u16string text;
+    if (encoding == Encoding::PerLine || encoding == Encoding::Gb18030) {
+        while (bytes.substr(0, Gb18030Mark.size()) == Gb18030Mark) {
+            text += u'\uFEFF';
+            bytes.remove_prefix(Gb18030Mark.size());
+        }
+        // The mark says what the line is.
+        if (!text.empty())
+            return text + platform::decodeGb18030(bytes);
+    }
     switch (encoding) {
     case Encoding::PerLine:
         // UTF-8 when the line is valid UTF-8, otherwise what a Chinese Windows editor saves
@@ -139,6 +162,8 @@ std::u16string decodeLine(Encoding encoding, std::string_view bytes)
         text.reserve(bytes.size());
         appendUtf8(bytes, text, true);
         return text;
+    case Encoding::Gb18030:
+        return platform::decodeGb18030(bytes);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         const bool big = encoding == Encoding::Utf16BE;
@@ -155,6 +180,13 @@ std::u16string decodeLine(Encoding encoding, std::string_view bytes)
 }
 
 } // namespace
+
+bool dropLeadingMarks(std::u16string &line)
+{
+    const std::size_t marks = std::min(line.find_first_not_of(u'\uFEFF'), line.size());
+    line.erase(0, marks);
+    return marks != 0;
+}
 
 DeclarationLines readDeclarationLines(const NativePath &path, int maxLines,
                                       std::size_t maxBytes)
@@ -174,6 +206,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
                                       std::size_t maxBytes, std::size_t chunkSize)
 {
     DeclarationLines result;
+    const std::optional<FileStamp> opened = file.stampWhenOpened();
 
     // Read until a read returns nothing: a size reported beforehand may be 0 for a file
     // that has content (/proc, some network drives), or may change while reading. One
@@ -206,6 +239,10 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
         && static_cast<unsigned long long>(bytes.size()) < static_cast<unsigned long long>(result.sizeWhenOpened);
     if (overLimit)
         bytes.resize(maxBytes);
+    // A file rewritten in place (cp truncates and writes) may have given the start of one
+    // version and the rest of another; its stamp tells, whatever the sizes say.
+    const std::optional<FileStamp> now = file.stamp();
+    result.changed = opened && now && *opened != *now;
 
     const Detected detected = detect(bytes);
     const std::size_t unit = detected.encoding == Encoding::Utf16LE || detected.encoding == Encoding::Utf16BE ? 2 : 1;
@@ -233,7 +270,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
         std::size_t breakLength = unit;
         if (u == u'\r' && pos + 2 * unit <= all.size() && unitAt(pos + unit) == u'\n')
             breakLength += unit;
-        result.lines.push_back(decodeLine(detected.encoding, all.substr(lineBegin, pos - lineBegin)));
+        addLine(result, decodeLine(detected.encoding, all.substr(lineBegin, pos - lineBegin)));
         pos += breakLength;
         lineBegin = pos;
     }
@@ -248,7 +285,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
             result.stop = DeclarationLines::Stop::LineLimit;
             return result;
         }
-        result.lines.push_back(decodeLine(detected.encoding, all.substr(lineBegin)));
+        addLine(result, decodeLine(detected.encoding, all.substr(lineBegin)));
     }
     if (overLimit)
         result.stop = DeclarationLines::Stop::ByteLimit;

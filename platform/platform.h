@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,24 @@ enum class OpenProblem {
     NotRegular
 };
 
+/// What tells one content of a file from another without reading it: its size, the times
+/// of its last write and last change as the system counts them, and which file it is on
+/// which volume. A file written while it is read has another stamp after the read.
+struct FileStamp
+{
+    long long size = -1;
+    long long written = 0;
+    long long changed = 0;
+    unsigned long long volume = 0;
+    unsigned long long id = 0;
+
+    bool operator==(const FileStamp &o) const
+    {
+        return size == o.size && written == o.written && changed == o.changed && volume == o.volume && id == o.id;
+    }
+    bool operator!=(const FileStamp &o) const { return !(*this == o); }
+};
+
 /// A file opened for reading from its start.
 class InputFile
 {
@@ -49,6 +68,10 @@ public:
     virtual std::u16string error() const = 0;
     /// The size the file had when it was opened, in bytes; -1 when the system did not say.
     virtual long long sizeWhenOpened() const { return -1; }
+    /// The file's stamp when it was opened; nothing when the system did not say.
+    virtual std::optional<FileStamp> stampWhenOpened() const { return std::nullopt; }
+    /// The file's stamp as it is now; nothing when the system does not say.
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 };
 
 /// The result of open: a file, or the problem that kept it closed.
@@ -67,6 +90,10 @@ std::u16string decodeGb18030(std::string_view bytes);
 
 /// The simple (one character to one character) lower-case mapping of Unicode.
 char32_t toLower(char32_t c);
+
+/// Makes a write to a pipe whose reader has gone fail with an error rather than end the
+/// program: a warning written to a closed stderr must not take the window with it.
+void ignoreBrokenPipes();
 
 /// The directory that holds the running executable, as the system spells it, without a
 /// final separator (but "/" itself); the empty path when the system does not say.

@@ -7,9 +7,14 @@
 #include <cstring>
 #include <cwctype>
 
+#include <csignal>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <iconv.h>
+#include <link.h>
 #include <locale.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,12 +102,26 @@ std::u16string systemText(int error)
     return fromUtf8(text);
 }
 
+platform::FileStamp stampOf(const struct stat &status)
+{
+    const auto nanoseconds = [](const timespec &t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; };
+    platform::FileStamp stamp;
+    stamp.size = static_cast<long long>(status.st_size);
+    stamp.written = nanoseconds(status.st_mtim);
+    // The change time moves with every write too, and no program can set it back.
+    stamp.changed = nanoseconds(status.st_ctim);
+    stamp.volume = static_cast<unsigned long long>(status.st_dev);
+    stamp.id = static_cast<unsigned long long>(status.st_ino);
+    return stamp;
+}
+
 class PosixFile final : public InputFile
 {
 public:
-    PosixFile(int fd, long long size)
+    PosixFile(int fd, const struct stat &status)
         : m_fd(fd)
-        , m_size(size)
+        , m_size(static_cast<long long>(status.st_size))
+        , m_opened(stampOf(status))
     {
     }
     ~PosixFile() override { ::close(m_fd); }
@@ -124,10 +143,19 @@ public:
 
     std::u16string error() const override { return systemText(m_error); }
     long long sizeWhenOpened() const override { return m_size; }
+    std::optional<platform::FileStamp> stampWhenOpened() const override { return m_opened; }
+    std::optional<platform::FileStamp> stamp() const override
+    {
+        struct stat status {};
+        if (::fstat(m_fd, &status) != 0)
+            return std::nullopt;
+        return stampOf(status);
+    }
 
 private:
     int m_fd;
     long long m_size;
+    platform::FileStamp m_opened;
     int m_error = 0;
 };
 
@@ -190,7 +218,7 @@ platform::OpenResult platform::open(const NativePath &path)
         return result;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    result.file = std::make_unique<PosixFile>(fd, static_cast<long long>(status.st_size));
+    result.file = std::make_unique<PosixFile>(fd, status);
     return result;
 }
 
@@ -313,21 +341,82 @@ std::u16string platform::displayPath(const NativePath &path)
     return fromUtf8(path);
 }
 
-platform::NativePath platform::executableDirectory()
+void platform::ignoreBrokenPipes()
 {
-    // The bytes as the kernel has them: a folder named in GBK on a UTF-8 system still
-    // opens, where a decoded and re-encoded name would not.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+// The whole target of a symbolic link in /proc, however long.
+std::string linkTarget(const std::string &link)
+{
     std::string path(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
         if (length < 0)
             return {};
         if (std::size_t(length) < path.size()) {
             path.resize(std::size_t(length));
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+// The first loaded segment of the main program, which dl_iterate_phdr visits first.
+int findProgramSegment(dl_phdr_info *info, std::size_t, void *data)
+{
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        if (info->dlpi_phdr[i].p_type == PT_LOAD) {
+            *static_cast<ElfW(Addr) *>(data) = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+            break;
+        }
+    }
+    return 1;
+}
+
+// The file mapped at the main program's first segment, as the kernel names it: the same
+// exact answer as /proc/self/exe, whoever mapped it.
+std::string mappedProgram()
+{
+    ElfW(Addr) segment = 0;
+    ::dl_iterate_phdr(findProgramSegment, &segment);
+    if (segment == 0)
+        return {};
+    std::FILE *maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return {};
+    std::string found;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long long begin = 0;
+        unsigned long long end = 0;
+        if (std::sscanf(line, "%llx-%llx", &begin, &end) == 2 && segment >= begin && segment < end) {
+            // map_files names a range without the zeros maps pads it with.
+            char range[64];
+            std::snprintf(range, sizeof range, "%llx-%llx", begin, end);
+            found = linkTarget(std::string("/proc/self/map_files/") + range);
+            break;
+        }
+        // A line longer than the buffer goes on in the next read; skip the rest of it.
+        while (std::strchr(line, '\n') == nullptr && std::fgets(line, sizeof line, maps)) {
+        }
+    }
+    std::fclose(maps);
+    return found;
+}
+
+} // namespace
+
+platform::NativePath platform::executableDirectory()
+{
+    // The bytes as the kernel has them: a folder named in GBK on a UTF-8 system still
+    // opens, where a decoded and re-encoded name would not. The kernel names the program
+    // it started; when that was the dynamic loader (ld-linux-x86-64.so.2 /path/quorvel),
+    // the kernel started no interpreter, which AT_BASE 0 tells, and the program is the
+    // file the loader mapped.
+    const std::string path = ::getauxval(AT_BASE) != 0 ? linkTarget("/proc/self/exe") : mappedProgram();
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }

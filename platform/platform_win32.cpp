@@ -23,12 +23,32 @@ std::u16string fromWide(const wchar_t *text, std::size_t length)
     return std::u16string(reinterpret_cast<const char16_t *>(text), length);
 }
 
+// The stamp of an open file; nothing when the system does not say.
+std::optional<platform::FileStamp> stampOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (unsigned long long)high << 32 | low; };
+    platform::FileStamp stamp;
+    stamp.size = (long long)join(information.nFileSizeHigh, information.nFileSizeLow);
+    stamp.written = (long long)join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+    stamp.volume = information.dwVolumeSerialNumber;
+    stamp.id = join(information.nFileIndexHigh, information.nFileIndexLow);
+    // The change time, which no program sets back, where the file system keeps one.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        stamp.changed = basic.ChangeTime.QuadPart;
+    return stamp;
+}
+
 class WindowsFile final : public InputFile
 {
 public:
     WindowsFile(HANDLE handle, long long size)
         : m_handle(handle)
         , m_size(size)
+        , m_opened(stampOf(handle))
     {
     }
     ~WindowsFile() override { CloseHandle(m_handle); }
@@ -52,10 +72,13 @@ public:
 
     std::u16string error() const override { return systemMessage(m_error); }
     long long sizeWhenOpened() const override { return m_size; }
+    std::optional<platform::FileStamp> stampWhenOpened() const override { return m_opened; }
+    std::optional<platform::FileStamp> stamp() const override { return stampOf(m_handle); }
 
 private:
     HANDLE m_handle;
     long long m_size;
+    std::optional<platform::FileStamp> m_opened;
     DWORD m_error = 0;
 };
 
@@ -212,6 +235,11 @@ platform::NativePath platform::nativeName(std::u16string_view name)
 std::u16string platform::displayPath(const NativePath &path)
 {
     return fromWide(path.data(), path.size());
+}
+
+void platform::ignoreBrokenPipes()
+{
+    // Windows has no signal for it: a write to a closed pipe fails with an error.
 }
 
 platform::NativePath platform::executableDirectory()

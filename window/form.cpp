@@ -52,10 +52,13 @@ std::u16string lineNumbers(const std::vector<int> &numbers)
 
 // What the warnings say of the characters replaceUncarried replaces.
 constexpr std::u16string_view UncarriedSaid
-    = u"文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。";
+    = u"文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、U+FDD0、U+FDD1 或不成对的代理项），已替换为 U+FFFD（\uFFFD）。";
 
+// The file as the warnings name it; a path the system could not give is not shown as “”.
 std::u16string quoted(std::u16string_view path)
 {
+    if (path.empty())
+        return std::u16string(CatalogueFileName);
     return u"“" + std::u16string(path) + u"”";
 }
 
@@ -106,9 +109,9 @@ std::u16string placeHint(std::u16string_view programFolder)
 std::size_t replaceUncarried(std::u16string &text)
 {
     std::size_t count = 0;
-    for (char16_t &c : text) {
-        if (uncarried(c)) {
-            c = ReplacementCharacter;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (uncarried(text[i]) || loneSurrogateAt(text, i)) {
+            text[i] = ReplacementCharacter;
             ++count;
         }
     }
@@ -190,6 +193,17 @@ std::u16string loadWarning(std::u16string_view path, const catalogue::Declaratio
     if (file.shrank) {
         warning = u"声明文件 " + quoted(path) + u" 在读取时被改动：打开时有 " + decimal(std::size_t(file.sizeWhenOpened))
             + u" 字节，只读到 " + decimal(file.bytesRead) + u" 字节，最后一行可能不完整。";
+    }
+    if (file.changed) {
+        if (!warning.empty())
+            warning += u'\n';
+        warning += u"声明文件 " + quoted(path) + u" 在读取时被改动，列表中可能混有改动前后两个版本的行，请在文件写完后重新启动程序。";
+    }
+    if (!file.marksDropped.empty()) {
+        if (!warning.empty())
+            warning += u'\n';
+        warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(file.marksDropped)
+            + u"以字节顺序标记（多为拼接文件时留下）开头，已将其去掉。";
     }
     const std::u16string stopped = stopWarning(quoted(path), file, programFolder);
     if (!warning.empty() && !stopped.empty())

@@ -149,8 +149,23 @@ constexpr bool uncarried(char16_t c)
     return c == u'\0' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
-/// Replaces each uncarried character of text with ReplacementCharacter and returns how many
-/// there were: the load does it to every line, and a paste into the pad to what it brings.
+/// True for a half of a surrogate pair without its other half at text[i]: no clipboard
+/// carries one (Qt gives "?", Windows U+FFFD), so both builds replace it alike.
+constexpr bool loneSurrogateAt(std::u16string_view text, std::size_t i)
+{
+    const auto high = [](char16_t c) { return c >= 0xD800 && c < 0xDC00; };
+    const auto low = [](char16_t c) { return c >= 0xDC00 && c < 0xE000; };
+    const char16_t c = text[i];
+    if (high(c))
+        return i + 1 == text.size() || !low(text[i + 1]);
+    if (low(c))
+        return i == 0 || !high(text[i - 1]);
+    return false;
+}
+
+/// Replaces each uncarried character and each lone surrogate of text with
+/// ReplacementCharacter and returns how many there were: the load does it to every line,
+/// and a paste into the pad to what it brings.
 std::size_t replaceUncarried(std::u16string &text);
 
 /// The warning after a paste into the pad that had count characters replaced, or the empty
