@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: the suite, the same
-# suite under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing.
+# Installs the Debian packages the tests need (only those missing), builds everything with
+# warnings as errors and runs every test, in this order: the suite on the debug build, a
+# smoke run of the benchmarks, the Windows builds under Wine (scripts/test-windows.sh, with
+# their own benchmark run), the release artefacts in dist/ (scripts/release.sh) and their
+# checksums, the Debian package installed, used and removed in a throwaway root, the suite
+# under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing
+# (QUORVEL_FUZZ_SECONDS sets how long). What the tests write outside build/ and dist/
+# goes into one temporary folder, removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev doctest-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
-    gcc-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
+ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
+    binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 \
+    mingw-w64-x86-64-dev gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
     lintian dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
 # libFuzzer's runtime comes in a package named after clang's major version (14 on Debian 12).
 ensure_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"

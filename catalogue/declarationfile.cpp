@@ -1,5 +1,7 @@
 #include "declarationfile.h"
 
+#include <platform/textrules.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -58,77 +60,6 @@ char16_t utf16Unit(const char *p, bool bigEndian)
     return bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
 }
 
-// Appends the UTF-8 in bytes to out; returns false at the first sequence that is not
-// well-formed UTF-8 (overlong forms, surrogates and code points past U+10FFFF
-// included), leaving out as it was then. With replace, such a sequence becomes U+FFFD
-// and decoding goes on.
-bool appendUtf8(std::string_view bytes, std::u16string &out, bool replace)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t cp = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0)
-                low = 0xA0; // overlong
-            if (b0 == 0xED)
-                high = 0x9F; // surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0)
-                low = 0x90; // overlong
-            if (b0 == 0xF4)
-                high = 0x8F; // past U+10FFFF
-        }
-        // The bytes that continue a valid start: one maximal ill-formed part is one U+FFFD.
-        std::size_t taken = 1;
-        bool good = length != 0;
-        for (; good && taken < length; ++taken) {
-            if (i + taken >= bytes.size()) {
-                good = false;
-                break;
-            }
-            const auto b = static_cast<unsigned char>(bytes[i + taken]);
-            if (b < low || b > high) {
-                good = false;
-                break;
-            }
-            cp = cp << 6 | (b & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        if (!good) {
-            if (!replace)
-                return false;
-            out.push_back(u'\uFFFD');
-            i += taken;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += length;
-    }
-    return true;
-}
-
 // Appends a decoded line, without the byte-order mark a join may have left at its start.
 void addLine(DeclarationLines &result, std::u16string line)
 {
@@ -155,12 +86,12 @@ std::u16string decodeLine(Encoding encoding, std::string_view bytes)
         // as "ANSI", which GB18030 covers; each line on its own, so that one line pasted
         // in the other encoding garbles no other.
         text.reserve(bytes.size());
-        if (appendUtf8(bytes, text, false))
+        if (textrules::appendUtf8(bytes, text, false))
             return text;
         return platform::decodeGb18030(bytes);
     case Encoding::Utf8:
         text.reserve(bytes.size());
-        appendUtf8(bytes, text, true);
+        textrules::appendUtf8(bytes, text, true);
         return text;
     case Encoding::Gb18030:
         return platform::decodeGb18030(bytes);
@@ -197,6 +128,7 @@ DeclarationLines readDeclarationLines(const NativePath &path, int maxLines,
         failed.stop = DeclarationLines::Stop::Failed;
         failed.problem = opened.problem == OpenProblem::None ? OpenProblem::System : opened.problem;
         failed.reason = std::move(opened.reason);
+        failed.code = opened.code;
         return failed;
     }
     return readDeclarationLines(*opened.file, maxLines, maxBytes);
@@ -223,6 +155,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
             result.stop = DeclarationLines::Stop::Failed;
             result.problem = OpenProblem::System;
             result.reason = file.error();
+            result.code = file.errorCode();
             return result;
         }
         bytes.resize(before + std::size_t(got));

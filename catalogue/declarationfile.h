@@ -33,6 +33,7 @@ struct DeclarationLines
     Stop stop = Stop::End;
     OpenProblem problem = OpenProblem::None; ///< System for a failed read
     std::u16string reason;                   ///< the system's text, for OpenProblem::System
+    unsigned long code = 0;                  ///< the system's number, for OpenProblem::System
     /// Fewer bytes arrived than the file held when it was opened: it changed while it was read.
     bool shrank = false;
     long long sizeWhenOpened = -1; ///< bytes, as the system said at the open; -1 when it did not

@@ -1,7 +1,9 @@
 # The Debian package, made by CPack from the install layout above:
 #   cpack --config <build>/CPackConfig.cmake -G DEB   ->  quorvel_1.00-1_amd64.deb
 # Debian wants a compressed man page and changelog and a machine-readable copyright file
-# under /usr/share/doc/quorvel; the library dependencies are computed by dpkg-shlibdeps.
+# under /usr/share/doc/quorvel; the library dependencies are computed by dpkg-shlibdeps. The
+# program calls Qt's public API only, so they ask for a Qt 6 at least as new as the functions it
+# uses, never one exact release (which a private symbol would bring, as qt6-base-abi (= X)).
 
 set(deb_dir ${CMAKE_CURRENT_BINARY_DIR}/deb)
 # The changelog's date in RFC 5322 form, from the release day.
@@ -24,6 +26,8 @@ list(TRANSFORM QUORVEL_SHIPPED_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_V
 install(FILES ${shipped_docs} DESTINATION share/doc/quorvel)
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION share/doc/quorvel/structures)
+file(GLOB constant_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/constants/*.sru)
+install(FILES ${constant_sources} DESTINATION share/doc/quorvel/constants)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)

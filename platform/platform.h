@@ -64,8 +64,10 @@ public:
     virtual ~InputFile() = default;
     /// Reads up to size bytes; returns how many, 0 at the end of the file, -1 on an error.
     virtual std::ptrdiff_t read(char *buffer, std::size_t size) = 0;
-    /// The system's reason for the last failed read.
+    /// The system's reason for the last failed read, in its own words; empty when it has none.
     virtual std::u16string error() const = 0;
+    /// The system's number for the last failed read.
+    virtual unsigned long errorCode() const { return 0; }
     /// The size the file had when it was opened, in bytes; -1 when the system did not say.
     virtual long long sizeWhenOpened() const { return -1; }
     /// The file's stamp when it was opened; nothing when the system did not say.
@@ -79,7 +81,8 @@ struct OpenResult
 {
     std::unique_ptr<InputFile> file;
     OpenProblem problem = OpenProblem::None;
-    std::u16string reason; // the system's text, for OpenProblem::System
+    std::u16string reason;  // the system's text, for OpenProblem::System; empty when it has none
+    unsigned long code = 0; // the system's number, for OpenProblem::System
 };
 
 /// Opens a regular file without ever blocking (a FIFO with no writer is refused).

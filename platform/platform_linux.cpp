@@ -1,7 +1,8 @@
 // What the program needs of a Linux system, from the C library alone: POSIX files, read
-// without ever blocking; GB18030 and the system's texts through iconv; lower case from
-// the C.UTF-8 locale's tables.
+// without ever blocking; GB18030 through iconv; the system's texts, which are UTF-8;
+// lower case from the C.UTF-8 locale's tables.
 #include "platform.h"
+#include "textrules.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,40 +67,12 @@ private:
     iconv_t m_cd;
 };
 
-// The converter from UTF-8, opened at the first byte beyond ASCII: an ASCII text, such as
-// the path of a catalogue in most folders, leaves iconv unloaded.
-iconv_t utf8Converter()
-{
-    static thread_local const ToUtf16 utf8("UTF-8");
-    return utf8.get();
-}
-
-// UTF-8 bytes as UTF-16, each byte that does not decode as U+FFFD.
-std::u16string fromUtf8(std::string_view bytes)
-{
-    std::u16string text;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (lead < 0x80) {
-            text += char16_t(lead);
-        } else if (i + length > bytes.size() || !convertOne(utf8Converter(), bytes.substr(i, length), text)) {
-            text += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        i += length;
-    }
-    return text;
-}
-
 std::u16string systemText(int error)
 {
     char buffer[256];
     // The GNU strerror_r, which may hand back a text of its own rather than fill buffer.
     const char *text = ::strerror_r(error, buffer, sizeof buffer);
-    return fromUtf8(text);
+    return textrules::decodeUtf8(text);
 }
 
 platform::FileStamp stampOf(const struct stat &status)
@@ -142,6 +115,7 @@ public:
     }
 
     std::u16string error() const override { return systemText(m_error); }
+    unsigned long errorCode() const override { return static_cast<unsigned long>(m_error); }
     long long sizeWhenOpened() const override { return m_size; }
     std::optional<platform::FileStamp> stampWhenOpened() const override { return m_opened; }
     std::optional<platform::FileStamp> stamp() const override
@@ -173,6 +147,7 @@ void noteFailure(OpenResult &result, int error)
     default:
         result.problem = OpenProblem::System;
         result.reason = systemText(error);
+        result.code = static_cast<unsigned long>(error);
         break;
     }
 }
@@ -325,7 +300,7 @@ char32_t platform::toLower(char32_t c)
     // C.UTF-8 is built into glibc, whatever locales the system has installed, and its
     // tables are Unicode's own: the same for a user in Turkey as anywhere else.
     static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    if (!unicode || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+    if (!unicode || c > 0x10FFFF || textrules::isSurrogate(c))
         return c;
     return char32_t(::towlower_l(wint_t(c), unicode));
 }
@@ -338,7 +313,7 @@ platform::NativePath platform::nativeName(std::u16string_view name)
 
 std::u16string platform::displayPath(const NativePath &path)
 {
-    return fromUtf8(path);
+    return textrules::decodeUtf8(path);
 }
 
 void platform::ignoreBrokenPipes()

@@ -2,6 +2,7 @@
 // they are files on a disk, GB18030 through the system's code page, and the system's
 // own lower-case mapping, the same whatever locale the user has chosen.
 #include "platform.h"
+#include "textrules.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -71,6 +72,7 @@ public:
     }
 
     std::u16string error() const override { return systemMessage(m_error); }
+    unsigned long errorCode() const override { return m_error; }
     long long sizeWhenOpened() const override { return m_size; }
     std::optional<platform::FileStamp> stampWhenOpened() const override { return m_opened; }
     std::optional<platform::FileStamp> stamp() const override { return stampOf(m_handle); }
@@ -117,8 +119,10 @@ platform::OpenResult platform::open(const NativePath &path)
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         result.problem = kindOfUnopened(path, error);
-        if (result.problem == OpenProblem::System)
+        if (result.problem == OpenProblem::System) {
             result.reason = systemMessage(error);
+            result.code = error;
+        }
         return result;
     }
     // A console, a printer port or a named pipe never ends or blocks a read: only files
@@ -180,15 +184,15 @@ char32_t platform::toLower(char32_t c)
 {
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+    if (textrules::isSurrogate(c) || c > 0x10FFFF)
         return c;
     wchar_t in[2];
     int inLength = 1;
     if (c < 0x10000) {
         in[0] = wchar_t(c);
     } else {
-        in[0] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
-        in[1] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        in[0] = wchar_t(textrules::highHalf(c));
+        in[1] = wchar_t(textrules::lowHalf(c));
         inLength = 2;
     }
     wchar_t out[4];
@@ -196,8 +200,8 @@ char32_t platform::toLower(char32_t c)
                                         inLength, out, 4, nullptr, nullptr, 0);
     if (outLength == 1 && inLength == 1)
         return char32_t(out[0]);
-    if (outLength == 2 && inLength == 2 && out[0] >= 0xD800 && out[0] < 0xDC00 && out[1] >= 0xDC00 && out[1] < 0xE000)
-        return 0x10000 + ((char32_t(out[0]) - 0xD800) << 10) + (char32_t(out[1]) - 0xDC00);
+    if (outLength == 2 && inLength == 2 && textrules::isHighSurrogate(out[0]) && textrules::isLowSurrogate(out[1]))
+        return textrules::combine(char16_t(out[0]), char16_t(out[1]));
     return c; // one character to one character, or not at all
 }
 
@@ -218,11 +222,7 @@ std::u16string systemMessage(unsigned long error)
                                  || text.back() == u'.' || text.back() == u'。'))
             text.pop_back();
     }
-    if (text.empty()) {
-        const std::wstring code = L"Windows 错误 " + std::to_wstring(error);
-        text = fromWide(code.data(), code.size());
-    }
-    return text;
+    return text; // empty when the system has no words for error: the window words its number
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release artefacts into dist/ and writes their checksums: the Debian package
-# and, where the mingw-w64 presets build, the two Windows zips.
+# Installs the Debian packages it needs (only those missing), empties dist/, and builds the
+# release artefacts into it with their checksums (SHA256SUMS): the Debian package, built
+# with Debian's hardening flags, and, where the mingw-w64 presets build, the two Windows zips.
 # --screenshots also takes the README's and the metainfo's pictures afresh from the programs
 # just built (scripts/screenshots.sh, into docs/): run it so for a release, and commit them.
 # Usage: scripts/release.sh [--no-windows] [--screenshots]
@@ -15,7 +16,7 @@ for option in "$@"; do
     esac
 done
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev dpkg-dev file
+ensure_packages cmake g++ make python3 qt6-base-dev dpkg-dev file
 
 jobs=${QUORVEL_JOBS:-$(nproc)}
 rm -rf dist

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows build's tests, from test.sh: both executables cross-built with mingw-w64
-# (warnings as errors), the 64-bit one tested fully under Wine on Xvfb (the core's tests,
-# the window in the process at 96 and 144 DPI, the real program driven by keyboard, the
-# zip as a user unpacks it), and the 32-bit one's resources and imports read back.
+# The Windows build's tests, from test.sh: installs what they need (only what is missing),
+# cross-builds both executables with mingw-w64 (warnings as errors), tests the 64-bit one
+# fully under Wine on Xvfb (the core's tests, the window in the process at 96 and 144 DPI
+# and in several locales, the real program driven by keyboard, the zip as a user unpacks
+# it), reads back the 32-bit one's resources and imports, and ends with one short run of
+# the Windows benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh

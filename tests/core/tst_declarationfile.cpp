@@ -1,3 +1,4 @@
+#include "gb18030.h"
 #include "temporaryfolder.h"
 #include "testtext.h"
 
@@ -105,13 +106,6 @@ TEST_CASE("lines, line breaks and encodings")
         bool needsFullGb18030 = false; // a sequence that GBK, its two-byte subset, lacks
         std::vector<int> marksDropped = {}; // lines whose leading byte-order mark was dropped
     };
-#ifdef _WIN32
-    // Windows decodes GB18030 as code page 54936; where that is missing (Wine before 9),
-    // the program falls back to GBK, code page 936, and four-byte sequences cannot decode.
-    const bool fullGb18030 = IsValidCodePage(54936) != 0;
-#else
-    const bool fullGb18030 = true;
-#endif
     const Row rows[] = {
         {"empty file", "", {}},
         {"one line, no final break", "a", {u"a"}},
@@ -166,7 +160,7 @@ TEST_CASE("lines, line breaks and encodings")
     TemporaryFolder folder;
     for (const Row &row : rows) {
         INFO(std::string(row.what));
-        if (row.needsFullGb18030 && !fullGb18030) {
+        if (row.needsFullGb18030 && !fullGb18030()) {
             MESSAGE("skipped: this system has no GB18030 code page (54936): ", row.what);
             continue;
         }

@@ -1,6 +1,8 @@
 #include "testtext.h"
 
 #include <window/form.h>
+#include <window/load.h>
+#include <window/texts.h>
 
 #include <set>
 #include <string>
@@ -228,4 +230,20 @@ TEST_CASE("lines fitted to the controls: cut to the limit, uncarried characters 
     CHECK(form::fitWarning(u"f", many)
           == u"声明文件 “f” 的第 2、4、6、8、10、12、14、16、18、20 等共 12 行超过 4096 个字符，列表和添加只取其前 4096 个字符。");
     CHECK(form::fitWarning(u"f", {}).empty());
+}
+
+TEST_CASE("a failure the system has no words for is named by its number")
+{
+    catalogue::DeclarationLines file;
+    file.stop = catalogue::DeclarationLines::Stop::Failed;
+    file.problem = catalogue::OpenProblem::System;
+    file.code = 1234;
+#ifdef _WIN32
+    const std::u16string named = u"Windows 错误 1234";
+#else
+    const std::u16string named = u"系统错误 1234";
+#endif
+    CHECK(form::systemError(1234) == named);
+    CHECK(form::loadWarning(u"f", file, u"").find(u"“f”：" + named + u"。") != std::u16string::npos);
+    CHECK(form::windowFailure(1234) == u"无法创建程序的窗口（" + named + u"），程序无法运行。");
 }

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include <window/form.h>
+#include <window/texts.h>
 
 #include <QApplication>
 #include <QDir>

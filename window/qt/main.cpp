@@ -1,6 +1,7 @@
 #include "frmquorvel.h"
 
 #include <platform/platform.h>
+#include <window/texts.h>
 
 #include <QApplication>
 
@@ -9,17 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// What a user started without a display reads, in the window's language and in English.
-// Qt's own last words in that case ("Reinstalling the application may fix this problem")
-// send the user after a fault the installation does not have.
-const char *noDisplayMessage()
-{
-    return "quorvel: 本程序需要图形显示环境（X11 或 Wayland），但连接不到任何显示。"
-           "请在桌面会话中运行，或先用 ssh -X 登录。\n"
-           "quorvel: this program needs a graphical display (X11 or Wayland) and could not reach one. "
-           "Run it in a desktop session, or log in with ssh -X first.\n";
-}
 
 bool isSet(const char *name)
 {
@@ -47,7 +37,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     if (type == QtFatalMsg && g_connecting) {
         std::fputs(qPrintable(message), stderr);
         std::fputs("\n", stderr);
-        std::fputs(noDisplayMessage(), stderr);
+        std::fputs(form::NoDisplayMessage, stderr);
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
@@ -61,7 +51,7 @@ int main(int argc, char *argv[])
     // Qt writes its warnings to stderr, which may be a pipe nobody reads any more.
     platform::ignoreBrokenPipes();
     if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !platformNamed(argc, argv)) {
-        std::fputs(noDisplayMessage(), stderr);
+        std::fputs(form::NoDisplayMessage, stderr);
         return EXIT_FAILURE;
     }
     g_qtHandler = qInstallMessageHandler(startupMessageHandler);
