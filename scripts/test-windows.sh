@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine-x11 python3-pefile \
+ensure_packages cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine-x11 wine32-x11 python3-pefile \
     xvfb xdotool xclip locales cjk-font
 
 jobs=$(nproc)
