@@ -60,6 +60,14 @@ wine_make_template() {
         touch "$template.new/.quorvel-ready"
         rm -rf "$template"
         mv "$template.new" "$template"
+        # The templates of one Wine version hold the same DLLs (a 32-bit prefix's system32
+        # is a 64-bit one's syswow64), some 500 MB each: one copy of each file on disk.
+        # Clones never write into them; the registry, which Wine rewrites, stays apart.
+        local sibling siblings=()
+        for sibling in "${template%-win*}"-win*; do
+            [ "$sibling" != "$template" ] && [ -f "$sibling/.quorvel-ready" ] && siblings+=("$sibling")
+        done
+        [ ${#siblings[@]} -eq 0 ] || hardlink -q -c -s 4096 -x '\.reg$' "$template" "${siblings[@]}" >/dev/null 2>&1 || true
     ) 9>"$template.lock" || { echo "wine-lib: could not make the Wine prefix $template" >&2; return 1; }
 }
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev dpkg-dev file
 
-jobs=$(nproc)
+jobs=${QUORVEL_JOBS:-$(nproc)}
 rm -rf dist
 mkdir dist
 
