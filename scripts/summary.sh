@@ -110,7 +110,7 @@ summary_print() {
             for (i = 1; i <= n; i++) {
                 id = order[i]
                 s = (id in status) ? status[id] : "failed"
-                t = (secs[id] == "") ? "" : sprintf("%dm%02ds", secs[id] / 60, secs[id] % 60)
+                t = (secs[id] == "") ? "-" : sprintf("%dm%02ds", secs[id] / 60, secs[id] % 60)
                 indent = sprintf("%*s", 2 * depth[id], "")
                 printf "%-8s %7s  %s%s\n", s, t, indent, title[id]
                 if (note[id] != "") printf "%17s  %s  %s\n", "", indent, note[id]

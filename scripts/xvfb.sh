@@ -5,12 +5,12 @@
 # or a login manager uses (:0 onwards), so that a test never lands on a user's screen or
 # grabs the number the next desktop session would get.
 : "${QUORVEL_XVFB_FIRST:=90}"
-QUORVEL_XVFB_COUNT=900
+: "${QUORVEL_XVFB_COUNT:=900}"
 
 # Starts Xvfb with screen $2 (such as 1024x768x24) and any further Xvfb arguments, on a
-# free display from :$QUORVEL_XVFB_FIRST up (never the one in $DISPLAY), with its log in
-# folder $1; exports DISPLAY and leaves the process id in xvfb_pid. Waits up to 10 s for
-# the server.
+# free display among the $QUORVEL_XVFB_COUNT from :$QUORVEL_XVFB_FIRST (never the one in
+# $DISPLAY), with its log in folder $1; exports DISPLAY and leaves the process id in
+# xvfb_pid. Waits up to 10 s for the server.
 xvfb_start() {
     local folder=$1 screen=$2 attempt number i
     shift 2
@@ -44,9 +44,10 @@ xvfb_start() {
             xvfb_pid=""
             break
         fi
+        # Ended early: another server holds the display (its lock file, or a socket this
+        # file system cannot see, as from a container); the next number may be free.
         wait "$xvfb_pid" 2>/dev/null
         xvfb_pid=""
-        grep -q 'already active' "$folder/xvfb.log" || break
     done
     echo "Xvfb did not start: $(cat "$folder/xvfb.log" 2>/dev/null)" >&2
     return 1
