@@ -49,7 +49,8 @@ section_note() {
 run_ctest() {
     local junit status=0 notes
     junit=$(mktemp "${TMPDIR:-/tmp}/quorvel-ctest.XXXXXX")
-    ctest "$@" --output-junit "$junit" || status=$?
+    # The whole output of passing tests too, where the skips are told.
+    ctest "$@" --output-junit "$junit" --test-output-size-passed 16777216 || status=$?
     notes=$(/usr/bin/python3 - "$junit" <<'EOF' 2>/dev/null || true
 import re, sys, xml.etree.ElementTree as ET
 try:
@@ -68,7 +69,7 @@ for case in cases:
     if status == "fail":
         failures.append(name)
     for line in out.splitlines():
-        m = re.match(r"SKIP\s*:\s*(\S+)\s*(.*)", line)
+        m = re.match(r"SKIP\s*:\s*(\S+?\(.*?\)|\S+)\s*(.*)", line)
         if m:
             skips.append(f"{m.group(1)}: {m.group(2).strip()}")
         m = re.search(r"MESSAGE: skipped: (.*)", line)
