@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program (release) and starts it.
+# Installs the Debian packages the build needs (only those missing), builds the program
+# (release, without the tests) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev cjk-font
+ensure_packages cmake g++ make python3 qt6-base-dev cjk-font
 
 cmake --preset release -DQUORVEL_BUILD_TESTS=OFF
 cmake --build --preset release -j"$(nproc)" --target quorvel

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: the suite, the same
-# suite under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing. Ends
-# with a summary of every part, passed, failed or not run.
+# Installs the Debian packages the tests need (only those missing), builds everything with
+# warnings as errors and runs every test, in this order: the suite on the debug build, a
+# smoke run of the benchmarks, the Windows builds under Wine (scripts/test-windows.sh, with
+# their own benchmark run), the release artefacts in dist/ (scripts/release.sh) and their
+# checksums, the Debian package installed, used and removed in a throwaway root, the suite
+# under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing
+# (QUORVEL_FUZZ_SECONDS sets how long). What the tests write outside build/ and dist/
+# goes into one temporary folder, removed at the end. Ends with a summary of every part,
+# passed, failed or not run.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 . scripts/summary.sh
 trap summary_exit EXIT
 section "Packages the tests need, installed when missing"
-ensure_packages cmake g++ make python3 qt6-base-dev qt6-base-private-dev doctest-dev cjk-font xvfb xdotool xclip \
+ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
     binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
     gcc-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
     lintian dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi

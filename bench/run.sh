@@ -4,19 +4,36 @@
 #   bench/run.sh                 release build, full runs (a few minutes)
 #   bench/run.sh --quick         one short run of each, to prove they still work
 #   bench/run.sh --build-dir D   use the build in D instead of configuring the release preset
+#   bench/run.sh --write-doc     a full run, whose figures then replace its tables in
+#                                docs/performance.md, with the date and the machine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
 build=""
+write_doc=0
+arguments=("$@")
 while [ $# -gt 0 ]; do
     case "$1" in
+        --write-doc) write_doc=1 ;;
         --quick) quick=1 ;;
         --build-dir) build=$2; shift ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
     shift
 done
+# The document takes the figures of a full run only: a smoke run's are no measurement.
+# The run itself goes to the terminal as always, and its output to write_doc.py.
+if [ "$write_doc" = 1 ]; then
+    [ "$quick" = 1 ] && { echo "--write-doc takes a full run, not --quick" >&2; exit 2; }
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    without=()
+    for a in "${arguments[@]}"; do [ "$a" = --write-doc ] || without+=("$a"); done
+    bash bench/run.sh "${without[@]}" | tee "$output"
+    python3 bench/write_doc.py docs/performance.md bench/run.sh "$output"
+    exit
+fi
 if [ -z "$build" ]; then
     build=build/release
     cmake --preset release >/dev/null

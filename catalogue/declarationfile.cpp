@@ -1,5 +1,7 @@
 #include "declarationfile.h"
 
+#include <platform/textrules.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -7,13 +9,17 @@ namespace catalogue {
 
 namespace {
 
-enum class Encoding { PerLine, Utf8, Utf16LE, Utf16BE };
+enum class Encoding { PerLine, Utf8, Utf16LE, Utf16BE, Gb18030 };
 
 struct Detected
 {
     Encoding encoding;
     std::size_t start; // past the byte-order mark
 };
+
+// The GB18030 byte-order mark, U+FEFF: read by its bytes, since a system that decodes
+// only GBK (Wine before 9) cannot decode it.
+constexpr std::string_view Gb18030Mark = "\x84\x31\x95\x33";
 
 // A byte-order mark decides. Without one, a file that is UTF-16 shows it by its zero
 // bytes: the high byte of every ASCII character stands at the same parity, and a
@@ -28,6 +34,8 @@ Detected detect(std::string_view bytes)
         return {Encoding::Utf16LE, 2};
     if (starts("\xFE\xFF"))
         return {Encoding::Utf16BE, 2};
+    if (starts(Gb18030Mark))
+        return {Encoding::Gb18030, Gb18030Mark.size()};
 
     const std::size_t sample = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t(1);
     std::size_t evenZeros = 0;
@@ -52,93 +60,41 @@ char16_t utf16Unit(const char *p, bool bigEndian)
     return bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
 }
 
-// Appends the UTF-8 in bytes to out; returns false at the first sequence that is not
-// well-formed UTF-8 (overlong forms, surrogates and code points past U+10FFFF
-// included), leaving out as it was then. With replace, such a sequence becomes U+FFFD
-// and decoding goes on.
-bool appendUtf8(std::string_view bytes, std::u16string &out, bool replace)
+// Appends a decoded line, without the byte-order mark a join may have left at its start.
+void addLine(DeclarationLines &result, std::u16string line)
 {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t cp = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0)
-                low = 0xA0; // overlong
-            if (b0 == 0xED)
-                high = 0x9F; // surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0)
-                low = 0x90; // overlong
-            if (b0 == 0xF4)
-                high = 0x8F; // past U+10FFFF
-        }
-        // The bytes that continue a valid start: one maximal ill-formed part is one U+FFFD.
-        std::size_t taken = 1;
-        bool good = length != 0;
-        for (; good && taken < length; ++taken) {
-            if (i + taken >= bytes.size()) {
-                good = false;
-                break;
-            }
-            const auto b = static_cast<unsigned char>(bytes[i + taken]);
-            if (b < low || b > high) {
-                good = false;
-                break;
-            }
-            cp = cp << 6 | (b & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        if (!good) {
-            if (!replace)
-                return false;
-            out.push_back(u'\uFFFD');
-            i += taken;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += length;
-    }
-    return true;
+    if (dropLeadingMarks(line))
+        result.marksDropped.push_back(int(result.lines.size()) + 1);
+    result.lines.push_back(std::move(line));
 }
 
 std::u16string decodeLine(Encoding encoding, std::string_view bytes)
 {
     std::u16string text;
+    if (encoding == Encoding::PerLine || encoding == Encoding::Gb18030) {
+        while (bytes.substr(0, Gb18030Mark.size()) == Gb18030Mark) {
+            text += u'\uFEFF';
+            bytes.remove_prefix(Gb18030Mark.size());
+        }
+        // The mark says what the line is.
+        if (!text.empty())
+            return text + platform::decodeGb18030(bytes);
+    }
     switch (encoding) {
     case Encoding::PerLine:
         // UTF-8 when the line is valid UTF-8, otherwise what a Chinese Windows editor saves
         // as "ANSI", which GB18030 covers; each line on its own, so that one line pasted
         // in the other encoding garbles no other.
         text.reserve(bytes.size());
-        if (appendUtf8(bytes, text, false))
+        if (textrules::appendUtf8(bytes, text, false))
             return text;
         return platform::decodeGb18030(bytes);
     case Encoding::Utf8:
         text.reserve(bytes.size());
-        appendUtf8(bytes, text, true);
+        textrules::appendUtf8(bytes, text, true);
         return text;
+    case Encoding::Gb18030:
+        return platform::decodeGb18030(bytes);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         const bool big = encoding == Encoding::Utf16BE;
@@ -156,6 +112,13 @@ std::u16string decodeLine(Encoding encoding, std::string_view bytes)
 
 } // namespace
 
+bool dropLeadingMarks(std::u16string &line)
+{
+    const std::size_t marks = std::min(line.find_first_not_of(u'\uFEFF'), line.size());
+    line.erase(0, marks);
+    return marks != 0;
+}
+
 DeclarationLines readDeclarationLines(const NativePath &path, int maxLines,
                                       std::size_t maxBytes)
 {
@@ -165,6 +128,7 @@ DeclarationLines readDeclarationLines(const NativePath &path, int maxLines,
         failed.stop = DeclarationLines::Stop::Failed;
         failed.problem = opened.problem == OpenProblem::None ? OpenProblem::System : opened.problem;
         failed.reason = std::move(opened.reason);
+        failed.code = opened.code;
         return failed;
     }
     return readDeclarationLines(*opened.file, maxLines, maxBytes);
@@ -174,6 +138,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
                                       std::size_t maxBytes, std::size_t chunkSize)
 {
     DeclarationLines result;
+    const std::optional<FileStamp> opened = file.stampWhenOpened();
 
     // Read until a read returns nothing: a size reported beforehand may be 0 for a file
     // that has content (/proc, some network drives), or may change while reading. One
@@ -190,6 +155,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
             result.stop = DeclarationLines::Stop::Failed;
             result.problem = OpenProblem::System;
             result.reason = file.error();
+            result.code = file.errorCode();
             return result;
         }
         bytes.resize(before + std::size_t(got));
@@ -206,6 +172,10 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
         && static_cast<unsigned long long>(bytes.size()) < static_cast<unsigned long long>(result.sizeWhenOpened);
     if (overLimit)
         bytes.resize(maxBytes);
+    // A file rewritten in place (cp truncates and writes) may have given the start of one
+    // version and the rest of another; its stamp tells, whatever the sizes say.
+    const std::optional<FileStamp> now = file.stamp();
+    result.changed = opened && now && *opened != *now;
 
     const Detected detected = detect(bytes);
     const std::size_t unit = detected.encoding == Encoding::Utf16LE || detected.encoding == Encoding::Utf16BE ? 2 : 1;
@@ -233,7 +203,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
         std::size_t breakLength = unit;
         if (u == u'\r' && pos + 2 * unit <= all.size() && unitAt(pos + unit) == u'\n')
             breakLength += unit;
-        result.lines.push_back(decodeLine(detected.encoding, all.substr(lineBegin, pos - lineBegin)));
+        addLine(result, decodeLine(detected.encoding, all.substr(lineBegin, pos - lineBegin)));
         pos += breakLength;
         lineBegin = pos;
     }
@@ -248,7 +218,7 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
             result.stop = DeclarationLines::Stop::LineLimit;
             return result;
         }
-        result.lines.push_back(decodeLine(detected.encoding, all.substr(lineBegin)));
+        addLine(result, decodeLine(detected.encoding, all.substr(lineBegin)));
     }
     if (overLimit)
         result.stop = DeclarationLines::Stop::ByteLimit;

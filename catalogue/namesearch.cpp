@@ -1,21 +1,10 @@
 #include "namesearch.h"
 
+#include <platform/textrules.h>
+
 namespace catalogue {
 
 namespace {
-
-constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
-constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
-
-// The code point that starts at i, and where the next one starts. A surrogate without
-// its partner, or with the partner cut off by the find text's length, stands for itself.
-char32_t codePointAt(std::u16string_view text, std::size_t &i) noexcept
-{
-    const char16_t u = text[i++];
-    if (isHighSurrogate(u) && i < text.size() && isLowSurrogate(text[i]))
-        return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i++]) - 0xDC00);
-    return u;
-}
 
 constexpr char16_t asciiLower(char16_t c)
 {
@@ -41,6 +30,8 @@ bool beginsWithIgnoringCase(std::u16string_view entry, std::u16string_view findT
         if (asciiLower(a) != asciiLower(b))
             return false;
     }
+    // A surrogate whose partner the find text's length cuts off stands for itself.
+    using textrules::codePointAt;
     std::size_t j = i;
     while (i < entry.size() && j < findText.size()) {
         if (lowerCase(codePointAt(entry, i)) != lowerCase(codePointAt(findText, j)))

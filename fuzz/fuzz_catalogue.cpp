@@ -88,7 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const catalogue::DeclarationLines loaded = load(bytes, maxLines, maxBytes, 64 * 1024);
     const catalogue::DeclarationLines chunked = load(bytes, maxLines, maxBytes, chunkSize);
     require(loaded.stop != Stop::Failed, "reading from memory failed");
-    require(loaded.lines == chunked.lines && loaded.stop == chunked.stop, "the result depends on how the bytes arrive");
+    require(loaded.lines == chunked.lines && loaded.stop == chunked.stop && loaded.marksDropped == chunked.marksDropped,
+            "the result depends on how the bytes arrive");
+    require(!loaded.changed, "a file in memory said to have changed");
+    // A line never begins with a byte-order mark, and each one dropped is named, once, in order.
+    for (const std::u16string &line : loaded.lines)
+        require(line.empty() || line.front() != u'\uFEFF', "a line begins with U+FEFF");
+    for (std::size_t i = 0; i < loaded.marksDropped.size(); ++i) {
+        const int number = loaded.marksDropped[i];
+        require(number >= 1 && number <= int(loaded.lines.size()) && (i == 0 || number > loaded.marksDropped[i - 1]),
+                "the lines whose byte-order mark was dropped are named wrongly");
+    }
     require(int(loaded.lines.size()) <= maxLines, "more lines than slots");
     require(loaded.stop != Stop::LineLimit || int(loaded.lines.size()) == maxLines, "stopped early before the limit");
     require((loaded.stop == Stop::ByteLimit) == (bytes.size() > maxBytes && loaded.stop != Stop::LineLimit),
@@ -111,8 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(after.size() == (before.size() <= limit ? before.size() : splitsPair ? limit - 1 : limit),
                 "a line cut elsewhere than at the limit");
         bool changed = false;
+        // Whether a surrogate is alone is judged within what the cut kept.
+        const std::u16string_view kept = std::u16string_view(before).substr(0, after.size());
         for (std::size_t c = 0; c < after.size(); ++c) {
-            const bool replace = form::uncarried(before[c]);
+            const bool replace = form::uncarried(before[c]) || form::loneSurrogateAt(kept, c);
+            require(!form::loneSurrogateAt(after, c), "a lone surrogate left in a line");
             changed = changed || replace;
             require(after[c] == (replace ? form::ReplacementCharacter : before[c]), "a character changed that the controls carry");
         }

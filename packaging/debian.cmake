@@ -1,7 +1,9 @@
 # The Debian package, made by CPack from the install layout above:
 #   cpack --config <build>/CPackConfig.cmake -G DEB   ->  quorvel_1.00-1_amd64.deb
 # Debian wants a compressed man page and changelog and a machine-readable copyright file
-# under /usr/share/doc/quorvel; the library dependencies are computed by dpkg-shlibdeps.
+# under /usr/share/doc/quorvel; the library dependencies are computed by dpkg-shlibdeps. The
+# program calls Qt's public API only, so they ask for a Qt 6 at least as new as the functions it
+# uses, never one exact release (which a private symbol would bring, as qt6-base-abi (= X)).
 
 set(deb_dir ${CMAKE_CURRENT_BINARY_DIR}/deb)
 # The changelog's date in RFC 5322 form, from the release day.
@@ -18,9 +20,10 @@ add_custom_command(OUTPUT ${deb_dir}/quorvel.1.gz ${deb_dir}/changelog.Debian.gz
 add_custom_target(deb_files ALL DEPENDS ${deb_dir}/quorvel.1.gz ${deb_dir}/changelog.Debian.gz)
 
 install(FILES ${deb_dir}/quorvel.1.gz DESTINATION share/man/man1)
-install(FILES ${deb_dir}/copyright ${deb_dir}/changelog.Debian.gz
-              ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/docs/structures.md
+install(FILES ${deb_dir}/copyright ${deb_dir}/changelog.Debian.gz ${PROJECT_SOURCE_DIR}/NOTICE
         DESTINATION share/doc/quorvel)
+list(TRANSFORM QUORVEL_SHIPPED_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE shipped_docs)
+install(FILES ${shipped_docs} DESTINATION share/doc/quorvel)
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION share/doc/quorvel/structures)
 
@@ -42,8 +45,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/quorvel/quorvel")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ready-written Win32 API declarations for PowerBuilder")
 # CPack puts the summary first and indents every line of this below it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvel keeps a catalogue of some 1400 PowerBuilder external function
-declarations of the Windows API. Type the first letters of a function's name
-to find it, add its declaration to the pad, and copy the pad to the
-clipboard, ready to paste into a PowerBuilder script.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvel keeps a catalogue of ${QUORVEL_DECLARATION_COUNT} PowerBuilder external function
+declarations of the Windows API, for PowerBuilder 12.6 or later, right in
+32-bit and 64-bit applications alike, with the ${QUORVEL_STRUCTURE_COUNT} structures they pass.
+Type the first letters of a function's name to find it, add its declaration
+to the pad, and copy the pad to the clipboard, ready to paste into a
+PowerBuilder script. Guides in English and Simplified Chinese.")
 include(CPack)

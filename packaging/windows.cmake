@@ -21,7 +21,7 @@ add_library(quorvel_resources OBJECT ${QUORVEL_RC})
 set_source_files_properties(${QUORVEL_RC} PROPERTIES OBJECT_DEPENDS ${QUORVEL_ICO})
 target_link_libraries(quorvel PRIVATE quorvel_resources)
 
-# One folder: the program, its catalogue beside it, the structures and the notices. The
+# One folder: the program, its catalogue beside it, the guides and the notices. The
 # text files a user opens get Windows line breaks, so that any Notepad shows them.
 set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
 foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows.txt;README.txt")
@@ -39,11 +39,15 @@ foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows
 endforeach()
 install(TARGETS quorvel RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/32bitapi.txt DESTINATION .)
-file(READ ${PROJECT_SOURCE_DIR}/docs/structures.md text)
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${text_dir}/structures.md "${text}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures.md)
-install(FILES ${text_dir}/structures.md DESTINATION docs)
+# The guides, in docs/ as in the sources, so that the links between them hold.
+foreach(doc ${QUORVEL_SHIPPED_DOCS})
+    file(READ ${PROJECT_SOURCE_DIR}/docs/${doc} text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${text_dir}/docs/${doc} "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/${doc})
+    install(FILES ${text_dir}/docs/${doc} DESTINATION docs)
+endforeach()
 # The structures as PowerBuilder source files, already UTF-16LE with CR LF.
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION docs/structures)

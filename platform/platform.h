@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,24 @@ enum class OpenProblem {
     NotRegular
 };
 
+/// What tells one content of a file from another without reading it: its size, the times
+/// of its last write and last change as the system counts them, and which file it is on
+/// which volume. A file written while it is read has another stamp after the read.
+struct FileStamp
+{
+    long long size = -1;
+    long long written = 0;
+    long long changed = 0;
+    unsigned long long volume = 0;
+    unsigned long long id = 0;
+
+    bool operator==(const FileStamp &o) const
+    {
+        return size == o.size && written == o.written && changed == o.changed && volume == o.volume && id == o.id;
+    }
+    bool operator!=(const FileStamp &o) const { return !(*this == o); }
+};
+
 /// A file opened for reading from its start.
 class InputFile
 {
@@ -45,10 +64,16 @@ public:
     virtual ~InputFile() = default;
     /// Reads up to size bytes; returns how many, 0 at the end of the file, -1 on an error.
     virtual std::ptrdiff_t read(char *buffer, std::size_t size) = 0;
-    /// The system's reason for the last failed read.
+    /// The system's reason for the last failed read, in its own words; empty when it has none.
     virtual std::u16string error() const = 0;
+    /// The system's number for the last failed read.
+    virtual unsigned long errorCode() const { return 0; }
     /// The size the file had when it was opened, in bytes; -1 when the system did not say.
     virtual long long sizeWhenOpened() const { return -1; }
+    /// The file's stamp when it was opened; nothing when the system did not say.
+    virtual std::optional<FileStamp> stampWhenOpened() const { return std::nullopt; }
+    /// The file's stamp as it is now; nothing when the system does not say.
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 };
 
 /// The result of open: a file, or the problem that kept it closed.
@@ -56,7 +81,8 @@ struct OpenResult
 {
     std::unique_ptr<InputFile> file;
     OpenProblem problem = OpenProblem::None;
-    std::u16string reason; // the system's text, for OpenProblem::System
+    std::u16string reason;  // the system's text, for OpenProblem::System; empty when it has none
+    unsigned long code = 0; // the system's number, for OpenProblem::System
 };
 
 /// Opens a regular file without ever blocking (a FIFO with no writer is refused).
@@ -67,6 +93,10 @@ std::u16string decodeGb18030(std::string_view bytes);
 
 /// The simple (one character to one character) lower-case mapping of Unicode.
 char32_t toLower(char32_t c);
+
+/// Makes a write to a pipe whose reader has gone fail with an error rather than end the
+/// program: a warning written to a closed stderr must not take the window with it.
+void ignoreBrokenPipes();
 
 /// The directory that holds the running executable, as the system spells it, without a
 /// final separator (but "/" itself); the empty path when the system does not say.

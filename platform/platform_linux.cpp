@@ -1,15 +1,21 @@
 // What the program needs of a Linux system, from the C library alone: POSIX files, read
-// without ever blocking; GB18030 and the system's texts through iconv; lower case from
-// the C.UTF-8 locale's tables.
+// without ever blocking; GB18030 through iconv; the system's texts, which are UTF-8;
+// lower case from the C.UTF-8 locale's tables.
 #include "platform.h"
+#include "textrules.h"
 
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
 
+#include <csignal>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <iconv.h>
+#include <link.h>
 #include <locale.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,48 +67,34 @@ private:
     iconv_t m_cd;
 };
 
-// The converter from UTF-8, opened at the first byte beyond ASCII: an ASCII text, such as
-// the path of a catalogue in most folders, leaves iconv unloaded.
-iconv_t utf8Converter()
-{
-    static thread_local const ToUtf16 utf8("UTF-8");
-    return utf8.get();
-}
-
-// UTF-8 bytes as UTF-16, each byte that does not decode as U+FFFD.
-std::u16string fromUtf8(std::string_view bytes)
-{
-    std::u16string text;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (lead < 0x80) {
-            text += char16_t(lead);
-        } else if (i + length > bytes.size() || !convertOne(utf8Converter(), bytes.substr(i, length), text)) {
-            text += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        i += length;
-    }
-    return text;
-}
-
 std::u16string systemText(int error)
 {
     char buffer[256];
     // The GNU strerror_r, which may hand back a text of its own rather than fill buffer.
     const char *text = ::strerror_r(error, buffer, sizeof buffer);
-    return fromUtf8(text);
+    return textrules::decodeUtf8(text);
+}
+
+platform::FileStamp stampOf(const struct stat &status)
+{
+    const auto nanoseconds = [](const timespec &t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; };
+    platform::FileStamp stamp;
+    stamp.size = static_cast<long long>(status.st_size);
+    stamp.written = nanoseconds(status.st_mtim);
+    // The change time moves with every write too, and no program can set it back.
+    stamp.changed = nanoseconds(status.st_ctim);
+    stamp.volume = static_cast<unsigned long long>(status.st_dev);
+    stamp.id = static_cast<unsigned long long>(status.st_ino);
+    return stamp;
 }
 
 class PosixFile final : public InputFile
 {
 public:
-    PosixFile(int fd, long long size)
+    PosixFile(int fd, const struct stat &status)
         : m_fd(fd)
-        , m_size(size)
+        , m_size(static_cast<long long>(status.st_size))
+        , m_opened(stampOf(status))
     {
     }
     ~PosixFile() override { ::close(m_fd); }
@@ -123,11 +115,21 @@ public:
     }
 
     std::u16string error() const override { return systemText(m_error); }
+    unsigned long errorCode() const override { return static_cast<unsigned long>(m_error); }
     long long sizeWhenOpened() const override { return m_size; }
+    std::optional<platform::FileStamp> stampWhenOpened() const override { return m_opened; }
+    std::optional<platform::FileStamp> stamp() const override
+    {
+        struct stat status {};
+        if (::fstat(m_fd, &status) != 0)
+            return std::nullopt;
+        return stampOf(status);
+    }
 
 private:
     int m_fd;
     long long m_size;
+    platform::FileStamp m_opened;
     int m_error = 0;
 };
 
@@ -145,6 +147,7 @@ void noteFailure(OpenResult &result, int error)
     default:
         result.problem = OpenProblem::System;
         result.reason = systemText(error);
+        result.code = static_cast<unsigned long>(error);
         break;
     }
 }
@@ -190,7 +193,7 @@ platform::OpenResult platform::open(const NativePath &path)
         return result;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    result.file = std::make_unique<PosixFile>(fd, static_cast<long long>(status.st_size));
+    result.file = std::make_unique<PosixFile>(fd, status);
     return result;
 }
 
@@ -297,7 +300,7 @@ char32_t platform::toLower(char32_t c)
     // C.UTF-8 is built into glibc, whatever locales the system has installed, and its
     // tables are Unicode's own: the same for a user in Turkey as anywhere else.
     static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    if (!unicode || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+    if (!unicode || c > 0x10FFFF || textrules::isSurrogate(c))
         return c;
     return char32_t(::towlower_l(wint_t(c), unicode));
 }
@@ -310,24 +313,85 @@ platform::NativePath platform::nativeName(std::u16string_view name)
 
 std::u16string platform::displayPath(const NativePath &path)
 {
-    return fromUtf8(path);
+    return textrules::decodeUtf8(path);
 }
 
-platform::NativePath platform::executableDirectory()
+void platform::ignoreBrokenPipes()
 {
-    // The bytes as the kernel has them: a folder named in GBK on a UTF-8 system still
-    // opens, where a decoded and re-encoded name would not.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+// The whole target of a symbolic link in /proc, however long.
+std::string linkTarget(const std::string &link)
+{
     std::string path(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
         if (length < 0)
             return {};
         if (std::size_t(length) < path.size()) {
             path.resize(std::size_t(length));
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+// The first loaded segment of the main program, which dl_iterate_phdr visits first.
+int findProgramSegment(dl_phdr_info *info, std::size_t, void *data)
+{
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        if (info->dlpi_phdr[i].p_type == PT_LOAD) {
+            *static_cast<ElfW(Addr) *>(data) = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+            break;
+        }
+    }
+    return 1;
+}
+
+// The file mapped at the main program's first segment, as the kernel names it: the same
+// exact answer as /proc/self/exe, whoever mapped it.
+std::string mappedProgram()
+{
+    ElfW(Addr) segment = 0;
+    ::dl_iterate_phdr(findProgramSegment, &segment);
+    if (segment == 0)
+        return {};
+    std::FILE *maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return {};
+    std::string found;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long long begin = 0;
+        unsigned long long end = 0;
+        if (std::sscanf(line, "%llx-%llx", &begin, &end) == 2 && segment >= begin && segment < end) {
+            // map_files names a range without the zeros maps pads it with.
+            char range[64];
+            std::snprintf(range, sizeof range, "%llx-%llx", begin, end);
+            found = linkTarget(std::string("/proc/self/map_files/") + range);
+            break;
+        }
+        // A line longer than the buffer goes on in the next read; skip the rest of it.
+        while (std::strchr(line, '\n') == nullptr && std::fgets(line, sizeof line, maps)) {
+        }
+    }
+    std::fclose(maps);
+    return found;
+}
+
+} // namespace
+
+platform::NativePath platform::executableDirectory()
+{
+    // The bytes as the kernel has them: a folder named in GBK on a UTF-8 system still
+    // opens, where a decoded and re-encoded name would not. The kernel names the program
+    // it started; when that was the dynamic loader (ld-linux-x86-64.so.2 /path/quorvel),
+    // the kernel started no interpreter, which AT_BASE 0 tells, and the program is the
+    // file the loader mapped.
+    const std::string path = ::getauxval(AT_BASE) != 0 ? linkTarget("/proc/self/exe") : mappedProgram();
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }

@@ -2,6 +2,7 @@
 // they are files on a disk, GB18030 through the system's code page, and the system's
 // own lower-case mapping, the same whatever locale the user has chosen.
 #include "platform.h"
+#include "textrules.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -23,12 +24,32 @@ std::u16string fromWide(const wchar_t *text, std::size_t length)
     return std::u16string(reinterpret_cast<const char16_t *>(text), length);
 }
 
+// The stamp of an open file; nothing when the system does not say.
+std::optional<platform::FileStamp> stampOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (unsigned long long)high << 32 | low; };
+    platform::FileStamp stamp;
+    stamp.size = (long long)join(information.nFileSizeHigh, information.nFileSizeLow);
+    stamp.written = (long long)join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+    stamp.volume = information.dwVolumeSerialNumber;
+    stamp.id = join(information.nFileIndexHigh, information.nFileIndexLow);
+    // The change time, which no program sets back, where the file system keeps one.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        stamp.changed = basic.ChangeTime.QuadPart;
+    return stamp;
+}
+
 class WindowsFile final : public InputFile
 {
 public:
     WindowsFile(HANDLE handle, long long size)
         : m_handle(handle)
         , m_size(size)
+        , m_opened(stampOf(handle))
     {
     }
     ~WindowsFile() override { CloseHandle(m_handle); }
@@ -51,11 +72,15 @@ public:
     }
 
     std::u16string error() const override { return systemMessage(m_error); }
+    unsigned long errorCode() const override { return m_error; }
     long long sizeWhenOpened() const override { return m_size; }
+    std::optional<platform::FileStamp> stampWhenOpened() const override { return m_opened; }
+    std::optional<platform::FileStamp> stamp() const override { return stampOf(m_handle); }
 
 private:
     HANDLE m_handle;
     long long m_size;
+    std::optional<platform::FileStamp> m_opened;
     DWORD m_error = 0;
 };
 
@@ -94,8 +119,10 @@ platform::OpenResult platform::open(const NativePath &path)
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         result.problem = kindOfUnopened(path, error);
-        if (result.problem == OpenProblem::System)
+        if (result.problem == OpenProblem::System) {
             result.reason = systemMessage(error);
+            result.code = error;
+        }
         return result;
     }
     // A console, a printer port or a named pipe never ends or blocks a read: only files
@@ -157,15 +184,15 @@ char32_t platform::toLower(char32_t c)
 {
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+    if (textrules::isSurrogate(c) || c > 0x10FFFF)
         return c;
     wchar_t in[2];
     int inLength = 1;
     if (c < 0x10000) {
         in[0] = wchar_t(c);
     } else {
-        in[0] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
-        in[1] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        in[0] = wchar_t(textrules::highHalf(c));
+        in[1] = wchar_t(textrules::lowHalf(c));
         inLength = 2;
     }
     wchar_t out[4];
@@ -173,8 +200,8 @@ char32_t platform::toLower(char32_t c)
                                         inLength, out, 4, nullptr, nullptr, 0);
     if (outLength == 1 && inLength == 1)
         return char32_t(out[0]);
-    if (outLength == 2 && inLength == 2 && out[0] >= 0xD800 && out[0] < 0xDC00 && out[1] >= 0xDC00 && out[1] < 0xE000)
-        return 0x10000 + ((char32_t(out[0]) - 0xD800) << 10) + (char32_t(out[1]) - 0xDC00);
+    if (outLength == 2 && inLength == 2 && textrules::isHighSurrogate(out[0]) && textrules::isLowSurrogate(out[1]))
+        return textrules::combine(char16_t(out[0]), char16_t(out[1]));
     return c; // one character to one character, or not at all
 }
 
@@ -195,11 +222,7 @@ std::u16string systemMessage(unsigned long error)
                                  || text.back() == u'.' || text.back() == u'。'))
             text.pop_back();
     }
-    if (text.empty()) {
-        const std::wstring code = L"Windows 错误 " + std::to_wstring(error);
-        text = fromWide(code.data(), code.size());
-    }
-    return text;
+    return text; // empty when the system has no words for error: the window words its number
 }
 
 } // namespace
@@ -212,6 +235,11 @@ platform::NativePath platform::nativeName(std::u16string_view name)
 std::u16string platform::displayPath(const NativePath &path)
 {
     return fromWide(path.data(), path.size());
+}
+
+void platform::ignoreBrokenPipes()
+{
+    // Windows has no signal for it: a write to a closed pipe fails with an error.
 }
 
 platform::NativePath platform::executableDirectory()

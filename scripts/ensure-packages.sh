@@ -1,5 +1,8 @@
-# Sourced by run.sh and test.sh: installs the Debian packages named, but only those
-# that are missing, through sudo when not root.
+# Sourced by run.sh, test.sh, scripts/release.sh, scripts/test-windows.sh and
+# bench/win32/run.sh: installs the Debian packages named, but only those that are missing,
+# with apt-get (after an update, without recommended packages) through sudo when not root.
+# Two names stand for groups: cjk-font (either CJK font) and wine-x11 (Wine with what its
+# X driver loads).
 
 is_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'

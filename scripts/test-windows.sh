@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Windows build's tests, from test.sh: both executables cross-built with mingw-w64
-# (warnings as errors) and tested alike under Wine on Xvfb, the 64-bit one in a 64-bit
-# prefix and the 32-bit one in a 32-bit prefix on Wine's 32-bit side: the core's tests,
-# the window in the process at 96 and 144 DPI and in five locales, the real program driven
-# by keyboard, started from a share, and the zip as a user unpacks it, with the
-# executables' resources and imports read back. Both run the same list of tests.
+# The Windows build's tests, from test.sh: installs what they need (only what is missing),
+# cross-builds both executables with mingw-w64 (warnings as errors) and tests them alike
+# under Wine on Xvfb, the 64-bit one in a 64-bit prefix and the 32-bit one in a 32-bit
+# prefix on Wine's 32-bit side: the core's tests, the window in the process at 96 and 144
+# DPI and in several locales, the real program driven by keyboard and started from a share,
+# the zip as a user unpacks it, and the executables' resources and imports read back. Both
+# run the same list of tests. Ends with one short run of the Windows benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh

@@ -19,6 +19,10 @@ for each (Name_x86, Name_x64, ALIAS FOR the export).
     tools/draft_catalogue.py --extract DIR   # first regenerates the metadata extract from
                                              # DIR/win32metadata.json.gz (Microsoft's full set)
 
+The extract comes from Microsoft's win32metadata (github.com/microsoft/win32metadata, MIT), as
+a JSON rendering of its Windows.Win32.winmd: DIR holds it as win32metadata.json.gz with a
+README.md that names the release, which the extract's Source then records.
+
 Every candidate it leaves out is reported on stderr with the reason, and the reasons are kept
 in tools/reference/decisions.json, where the catalogue test looks for them. Needs python3 and
 the Debian packages mingw-w64-i686-dev, binutils-mingw-w64-i686, mingw-w64-x86-64-dev and
@@ -64,7 +68,7 @@ PB_SYSTEM_FUNCTIONS = {'%s/%s' % (w.split('/')[0], n) for w in _NAMES['system-fu
 # --- decisions by how the functions are used -------------------------------------------------
 #
 # NULL rule. An optional pointer that only carries input to the function is declared by value,
-# ulong, so that the caller passes 0 for NULL, which is its ordinary use (InvalidateRect's
+# longptr, so that the caller passes 0 for NULL, which is its ordinary use (InvalidateRect's
 # lpRect, EnumDisplayMonitors' lprcClip). An optional pointer the function writes through stays
 # `ref`, since callers want what it writes (ReadFile's lpNumberOfBytesRead). The exceptions:
 NULL_BY_VALUE = {  # optional outputs that callers ordinarily pass as NULL
@@ -128,7 +132,116 @@ VARIANTS = {
     'RtlMoveMemoryFromAddress': ('RtlMoveMemory', {'Destination': 'ref blob'}, 'copy from an address into a blob'),
     'RtlMoveMemoryToAddress': ('RtlMoveMemory', {'Source': 'ref blob'}, 'copy a blob to an address'),
     'RtlMoveMemoryToString': ('RtlMoveMemory', {'Destination': 'ref string'}, 'copy text from an address into a string filled with Space() first'),
+    # Text at an address: its length, and a copy into or out of a PowerScript string.
+    'lstrlenW_Address': ('lstrlenW', {'lpString': 'longptr'}, 'the length of the text at an address'),
+    'lstrcpynW_FromAddress': ('lstrcpynW', {'lpString2': 'longptr'}, 'the text at an address into a string'),
+    'lstrcpynW_ToAddress': ('lstrcpynW', {'lpString1': 'longptr'}, 'a string into memory the program allocated'),
+    # Lists of strings: the NULL-key and NULL-section modes, and every device name.
+    'GetPrivateProfileStringW_Keys': ('GetPrivateProfileStringW', {'lpKeyName': 'longptr', 'lpReturnedString': 'ref blob'},
+                                      'NULL key: the key names of a section'),
+    'GetPrivateProfileStringW_Sections': ('GetPrivateProfileStringW', {'lpAppName': 'longptr', 'lpKeyName': 'longptr',
+                                          'lpReturnedString': 'ref blob'}, 'NULL section: the section names'),
+    'GetProfileStringW_Keys': ('GetProfileStringW', {'lpKeyName': 'longptr', 'lpReturnedString': 'ref blob'},
+                               'NULL key: the key names of a section'),
+    'GetProfileStringW_Sections': ('GetProfileStringW', {'lpAppName': 'longptr', 'lpKeyName': 'longptr',
+                                   'lpReturnedString': 'ref blob'}, 'NULL section: the section names'),
+    'QueryDosDeviceW_List': ('QueryDosDeviceW', {'lpDeviceName': 'longptr', 'lpTargetPath': 'ref blob'},
+                             'NULL device: every MS-DOS device name'),
+    'DeviceCapabilitiesW_Null': ('DeviceCapabilitiesW', {'pOutput': 'longptr'}, 'NULL: the count, to size the blob'),
+    # Everyday lParams, resource ids (MAKEINTRESOURCE: IDC_HAND is 32649) and option values.
+    'SendMessageW_String': ('SendMessageW', {'lParam': 'string'}, 'text the message reads (WM_SETTEXT, LB_ADDSTRING)'),
+    'SendMessageW_RefString': ('SendMessageW', {'lParam': 'ref string'}, 'text the message writes (WM_GETTEXT), filled with Space() first'),
+    'SendMessageW_RECT': ('SendMessageW', {'lParam': 'ref RECT'}, 'a RECT (EM_GETRECT, TCM_GETITEMRECT)'),
+    'LoadCursorW_ID': ('LoadCursorW', {'lpCursorName': 'longptr'}, 'a cursor id: IDC_ARROW, IDC_HAND'),
+    'LoadIconW_ID': ('LoadIconW', {'lpIconName': 'longptr'}, 'an icon id: IDI_APPLICATION, or a resource number'),
+    'LoadImageW_ID': ('LoadImageW', {'name': 'longptr'}, 'an image id: OIC_, OCR_, OBM_ or a resource number'),
+    'LoadBitmapW_ID': ('LoadBitmapW', {'lpBitmapName': 'longptr'}, 'a bitmap id: OBM_ or a resource number'),
+    'FindResourceW_ID': ('FindResourceW', {'lpName': 'longptr', 'lpType': 'longptr'}, 'a resource number and an RT_ type'),
+    'InternetSetOptionW_Ref': ('InternetSetOptionW', {'lpBuffer': 'ref ulong'}, 'a DWORD option (timeouts, flags)'),
 }
+
+# Pointers Windows frees or works on, buffers it fills later, and lists of strings: what the
+# metadata's type does not tell PowerScript, each with its reason. They become ARG_OVERRIDES below.
+SAFETY_OVERRIDES = {
+    # A block Windows frees must be the address it handed out: a string argument would hand it
+    # PowerBuilder's copy of the text instead, and the heap is corrupted.
+    ('FreeEnvironmentStringsW', 'penv'): ('longptr', 'the address GetEnvironmentStringsW returned'),
+    # The colour table follows the header: 1, 4 or 8 bits a pixel write 8, 64 or 1024 bytes past
+    # a one-entry BITMAPINFO, and BI_BITFIELDS 12. A blob of the size docs/structures.md gives.
+    ('GetDIBits', 'lpbmi'): ('ref blob', 'the header and the colour table GetDIBits writes'),
+    ('CreateDIBSection', 'pbmi'): ('ref blob', 'the header and its colour table'),
+    ('SetDIBits', 'lpbmi'): ('ref blob', 'the header and its colour table'),
+    ('SetDIBitsToDevice', 'lpbmi'): ('ref blob', 'the header and its colour table'),
+    ('StretchDIBits', 'lpbmi'): ('ref blob', 'the header and its colour table'),
+    ('CreateDIBitmap', 'pbmi'): ('ref blob', 'the header and its colour table'),
+    ('CreatePalette', 'plpal'): ('ref blob', 'palNumEntries entries follow the header'),
+    # Winsock writes the HOSTENT when the lookup ends, after the call has returned: memory the
+    # program allocates (LocalAlloc, MAXGETHOSTSTRUCT bytes) and frees once the message came.
+    ('WSAAsyncGetHostByName', 'buf'): ('longptr', 'filled after the call returns'),
+    # Lists of strings, each ending in NUL, the list in another NUL: a string stops at the first.
+    ('GetLogicalDriveStringsW', 'lpBuffer'): ('ref blob', 'a list of drive roots'),
+    ('GetPrivateProfileSectionW', 'lpReturnedString'): ('ref blob', 'a list of key=value lines'),
+    ('GetPrivateProfileSectionNamesW', 'lpszReturnBuffer'): ('ref blob', 'a list of section names'),
+    ('GetProfileSectionW', 'lpReturnedString'): ('ref blob', 'a list of key=value lines'),
+    ('WritePrivateProfileSectionW', 'lpString'): ('ref blob', 'a list of key=value lines'),
+    ('WriteProfileSectionW', 'lpString'): ('ref blob', 'a list of key=value lines'),
+    ('SQLConfigDataSourceW', 'lpszAttributes'): ('ref blob', 'a list of keyword=value pairs'),
+    ('CreateServiceW', 'lpDependencies'): ('longptr', 'a list of names in memory the program fills, or 0 for none'),
+    ('ChangeServiceConfigW', 'lpDependencies'): ('longptr', 'a list of names in memory the program fills, or 0 to keep'),
+    ('DeviceCapabilitiesW', 'pOutput'): ('ref blob', 'an array of WORDs, POINTs or fixed-width names'),
+    # An address the function works on, not data to pass.
+    ('FlushInstructionCache', 'lpBaseAddress'): ('longptr', 'the address of the code written'),
+    # The returned pointer points into this argument: PowerBuilder's copy of a string argument
+    # is gone after the call, so the text must be memory the program owns (see lstrcpynW_ToAddress).
+    ('PathFindFileNameW', 'pszPath'): ('longptr', 'the result points into it'),
+    ('PathFindExtensionW', 'pszPath'): ('longptr', 'the result points into it'),
+    ('PathGetArgsW', 'pszPath'): ('longptr', 'the result points into it'),
+    ('PathSkipRootW', 'pszPath'): ('longptr', 'the result points into it'),
+    ('StrChrW', 'pszStart'): ('longptr', 'the result points into it'),
+    ('StrRChrW', 'pszStart'): ('longptr', 'the result points into it'),
+    ('StrRChrW', 'pszEnd'): ('longptr', 'an address inside pszStart, or 0'),
+    ('StrStrW', 'pszFirst'): ('longptr', 'the result points into it'),
+    ('StrStrIW', 'pszFirst'): ('longptr', 'the result points into it'),
+    ('CharNextW', 'lpsz'): ('longptr', 'the result points into it'),
+    ('CharPrevW', 'lpszStart'): ('longptr', 'the result points into it'),
+    ('CharPrevW', 'lpszCurrent'): ('longptr', 'an address inside lpszStart'),
+    # The metadata types the characters as bytes; they are the text to write.
+    ('WriteConsoleW', 'lpBuffer'): ('string', 'the text, nNumberOfCharsToWrite characters'),
+}
+# A returned text pointer that is not into a by-value argument: memory the callee allocates, or
+# the output argument the caller passed by ref (the text comes back in that variable).
+RETURNS_OWN_MEMORY = {'StrDupW': 'LocalAlloc memory the caller frees with LocalFree'}
+RETURNS_OUTPUT_ARGUMENT = {'lstrcpynW': 'lpString1', 'lstrcpyW': 'lpString1', 'lstrcatW': 'lpString1',
+                           'PathCombineW': 'pszDest', 'StrCatW': 'psz1', 'StrCpyW': 'psz1', 'StrCpyNW': 'pszDst'}
+# Optional outputs whose ordinary value is NULL: the previous value a Set...Ex reports, an id
+# nobody asks for. Each function gets a second declaration <Name>_Null passing them as longptr.
+USUALLY_NULL = {
+    ('MoveToEx', 'lppt'): 'the previous position', ('SetBrushOrgEx', 'lppt'): 'the previous origin',
+    ('SetViewportOrgEx', 'lppt'): 'the previous origin', ('SetWindowOrgEx', 'lppt'): 'the previous origin',
+    ('SetViewportExtEx', 'lpsz'): 'the previous extents', ('SetWindowExtEx', 'lpsz'): 'the previous extents',
+    ('SetBitmapDimensionEx', 'lpsz'): 'the previous dimensions',
+    ('SetFilePointerEx', 'lpNewFilePointer'): 'the new position, when only moving',
+    ('CreateThread', 'lpThreadId'): 'the thread id', ('CreateRemoteThread', 'lpThreadId'): 'the thread id',
+    ('ReleaseSemaphore', 'lpPreviousCount'): 'the previous count',
+    ('CreateServiceW', 'lpdwTagId'): 'no load-order group', ('ChangeServiceConfigW', 'lpdwTagId'): 'no load-order group',
+    ('CryptUnprotectData', 'ppszDataDescr'): 'the description',
+    ('accept', 'addr'): "the peer's address", ('accept', 'addrlen'): "the peer's address",
+    ('ScrollWindowEx', 'prcUpdate'): 'the invalidated rectangle',
+    ('GetFullPathNameW', 'lpFilePart'): 'the file part',
+}
+# Structures whose real size runs past the one entry of their last array, as the caller sizes
+# them (docs/structures.md); defined for their header all the same.
+LONGER_THAN_DECLARED = {
+    'BITMAPINFO': '40 bytes of header, then the colour table: 4 bytes an entry, 2 entries at 1 bit a '
+                  'pixel (48 bytes), 16 at 4 (104), 256 at 8 (1064), none at 24, and 3 masks at 16 or 32 '
+                  'bits with BI_BITFIELDS (52); biClrUsed entries where it is not 0. A blob of 1064 bytes '
+                  'serves every case',
+    'LOGPALETTE': '4 bytes of header (palVersion 768, palNumEntries), then palNumEntries PALETTEENTRY of 4 bytes',
+    'TOKEN_PRIVILEGES': '4 bytes, then PrivilegeCount LUID_AND_ATTRIBUTES of 12 bytes; one privilege is the '
+                        'structure as defined, which is its ordinary use',
+}
+# Of those, the ones passed as declared since the ordinary call fills exactly one entry.
+ONE_ENTRY_ENOUGH = {'TOKEN_PRIVILEGES': 'AdjustTokenPrivileges enables one privilege: PrivilegeCount 1'}
 
 # Functions left out although their library has them, and why.
 LEFT_OUT = {
@@ -137,6 +250,25 @@ LEFT_OUT = {
                 'registered message loop PowerScript does not give',
     'ReplaceText': 'modeless, as FindText',
 }
+# Room: the program loads 1500 lines. What makes way, by one rule in three groups, never a
+# function of tools/reference/common-use.txt: what PowerScript does itself, what Windows keeps
+# only for programs of the 16-bit era (its successor is declared), and multimedia devices gone
+# from today's machines.
+_POWERSCRIPT_DOES = 'PowerScript does this itself (=, +, Left, Trim, Lower, Upper, Match)'
+_SIXTEEN_BIT = 'kept by Windows for 16-bit era programs; its successor is declared'
+_OLD_DEVICE = 'a multimedia device of the 16-bit era, gone from today\'s machines'
+DROPPED_FOR_ROOM = dict(
+    [(n, _POWERSCRIPT_DOES) for n in 'lstrcmp lstrcmpi lstrcat StrCat StrCpy StrCpyN StrCmpI StrCmpN StrCmpNI StrTrim '
+                                      'CharUpperBuff CharLowerBuff IsCharAlpha IsCharAlphaNumeric IsCharLower IsCharUpper '
+                                      'PathRemoveBlanks'.split()] +
+    [(n, _SIXTEEN_BIT) for n in '_lopen _lcreat _lread _lwrite _lclose _llseek OpenFile RegOpenKey RegCreateKey '
+                                 'RegQueryValue RegSetValue RegEnumKey GlobalMemoryStatus FatalExit'.split()] +
+    [(n, 'Microsoft calls it obsolete: it hides access violations other threads rely on')
+     for n in 'IsBadReadPtr IsBadWritePtr IsBadStringPtr'.split()] +
+    [('WinHelp', 'Windows Help (.hlp) is no longer part of Windows since Vista; HtmlHelpW is declared')] +
+    [(n, _OLD_DEVICE) for n in 'auxGetNumDevs auxGetVolume auxSetVolume joyGetNumDevs joyGetPos midiOutGetNumDevs '
+                                'midiOutOpen midiOutClose midiOutShortMsg midiOutReset'.split()])
+LEFT_OUT.update(DROPPED_FOR_ROOM)
 
 # Names for the arguments the metadata leaves unnamed (paramN), as Microsoft's documentation
 # or the mingw-w64 headers call them.
@@ -182,6 +314,12 @@ ARG_OVERRIDES = {
     ('InternetFindNextFileW', 'lpvFindData'): ('ref WIN32_FIND_DATAW', 'what FTP and Gopher finds fill'),
 }
 
+ARG_OVERRIDES.update(SAFETY_OVERRIDES)
+for _key, _why in USUALLY_NULL.items():
+    _name = _key[0] + '_Null'
+    _export, _args, _whys = VARIANTS.get(_name, (_key[0], {}, ''))
+    VARIANTS[_name] = (_export, dict(_args, **{_key[1]: 'longptr'}), (_whys + '; ' if _whys else 'NULL: ') + _why)
+
 # Structure members declared otherwise than their metadata type says: an enum of another size
 # than the C member, and text that is not a PowerScript string.
 MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'): 'byte',
@@ -209,7 +347,7 @@ BOOL_RETURNS_LONG = {'GetMessageW': '-1 on error', 'TrackPopupMenu': 'the comman
                      'EnableMenuItem': 'the previous state (MF_ENABLED is 0), or -1',
                      'TrackPopupMenuEx': 'the command with TPM_RETURNCMD'}
 # Returned strings PowerBuilder may copy: they live as long as the process. Every other
-# returned pointer is the address (ulong), since it may be the callee's memory to free or
+# returned pointer is the address (longptr), since it may be the callee's memory to free or
 # point into an argument PowerBuilder has already released.
 STRING_RETURNS = {'GetCommandLineW': 'the process command line', 'inet_ntoa': "Winsock's per-thread buffer"}
 
@@ -325,7 +463,25 @@ def of_arch(records, arch):
     return None
 
 
-FUNCTION_KEYS = ('DllImport', 'ReturnType', 'Params')
+def metadata_release(source_dir):
+    """The release of Microsoft's metadata in source_dir, as the README.md beside it states it."""
+    text = open(os.path.join(source_dir, 'README.md'), encoding='utf-8').read()
+    m = re.search(r'release\s+(\d+\.\d+\.\d+[\w.-]*?)[,.]?\s', text)
+    if not m:
+        sys.exit('%s/README.md names no release of the metadata' % source_dir)
+    return m.group(1)
+
+
+def mingw_versions():
+    """The Debian versions of the mingw-w64 headers and import libraries the exports came from."""
+    out = {}
+    for pkg in ('mingw-w64-i686-dev', 'mingw-w64-x86-64-dev'):
+        r = subprocess.run(['dpkg-query', '-W', '-f', '${Version}', pkg], capture_output=True, text=True)
+        out[pkg] = r.stdout.strip() if r.returncode == 0 else 'unknown'
+    return out
+
+
+FUNCTION_KEYS = ('DllImport', 'ReturnType', 'Params', 'Platform')
 TYPE_KEYS = ('Kind', 'PackingSize', 'Fields', 'NestedTypes', 'IntegerBase', 'Def')
 
 
@@ -333,6 +489,7 @@ def make_extract(source_dir):
     """The candidates' functions and the types they reach, as the X86 records, and the X64
     records wherever they differ from them (Functions64, Types64)."""
     full = json.load(gzip.open(os.path.join(source_dir, 'win32metadata.json.gz'), 'rt', encoding='utf-8'))
+    release = metadata_release(source_dir)
     functions, types, functions64, types64 = {}, {}, {}, {}
     for _, names in read_candidates():
         for base in names:
@@ -389,7 +546,7 @@ def make_extract(source_dir):
         if isinstance(o, list):
             return [slim(v) for v in o]
         return o
-    out = {'Source': 'Microsoft win32metadata 31.0.4-preview (MIT), the functions of tools/candidates.txt '
+    out = {'Source': 'Microsoft win32metadata ' + release + ' (MIT), the functions of tools/candidates.txt '
                      'and the types they reach: the records for 32-bit x86, and in Functions64 and Types64 '
                      'the records for x64 where they differ',
            'Functions': slim(functions), 'Types': slim(types), 'Functions64': slim(functions64),
@@ -817,7 +974,7 @@ def param(meta, structs, fn, p, encodings, overrides=None):
     override = (overrides or {}).get(p['Name']) or ARG_OVERRIDES.get(key, (None,))[0]
 
     def nullable(default_ref):
-        """by value (ulong, so 0 can be passed) or by ref, under the NULL rule above"""
+        """by value (longptr, so 0 can be passed) or by ref, under the NULL rule above"""
         if reserved or key in NULL_BY_VALUE:
             return False
         if key in REF_THOUGH_OPTIONAL:
@@ -1005,7 +1162,7 @@ def run_nm(lib, arch):
 # so it must be long enough before the call.
 SPACE_MEMBERS = {('OPENFILENAMEW', 'lpstrFileTitle'): 'Space(nMaxFileTitle)',
                  ('BROWSEINFOW', 'pszDisplayName'): 'Space(260)',
-                 ('MENUITEMINFOW', 'dwTypeData'): 'Space(cch) with GetMenuItemInfoW',
+                 ('MENUITEMINFOW', 'dwTypeData'): 'Space(cch)',
                  ('HW_PROFILE_INFOW', 'szHwProfileGuid'): None}
 
 
@@ -1038,6 +1195,13 @@ def structures_md(structs, shared, used):
 
     def cname(name):
         return re.sub(r'_x(86|64)$', '', HAND_TYPES.get(name, {}).get('CType', name))
+    def packed_list(which):
+        names = []
+        for name, arches, _ in blocks:
+            p = [a for a in arches if structs[a].defs[name][1] == 1]
+            if which == 'both' and p and len(p) == len(arches) or which == 'x86' and p == ['x86'] and len(arches) == 2:
+                names.append('`%s`' % name)
+        return ', '.join(names[:-1]) + ' and ' + names[-1] if len(names) > 1 else ''.join(names) or 'none'
     out = ['# Structures used by the catalogue', '',
            'Every structure that a declaration in `32bitapi.txt` passes (`ref RECT lpRect`) is defined',
            'here, generated from the fields of Microsoft\'s Win32 metadata with the catalogue\'s member',
@@ -1070,9 +1234,9 @@ def structures_md(structs, shared, used):
             'by default: each member on a multiple of the smaller of its own size and 8 bytes, in 32-bit and',
             'in 64-bit applications alike. Each block gives the size on x86 and on x64 and its packing.',
             '',
-            'A few structures Windows packs on 1-byte boundaries: the shell\'s and the common dialogs\' on',
-            '32-bit Windows only, `DWM_BLURBEHIND`, `MMIOINFO` and `SHITEMID` on both. The declarations that',
-            'pass them end in `progma_pack(1)` (PowerBuilder\'s own spelling, from PowerBuilder 12.6 build',
+            'A few structures Windows packs on 1-byte boundaries: on 32-bit Windows only %s; on both %s.' % (
+                packed_list('x86'), packed_list('both')),
+            'The declarations that pass them end in `progma_pack(1)` (PowerBuilder\'s own spelling, from PowerBuilder 12.6 build',
             '4058 on), which lays out that call\'s structures without padding. Where only 32-bit Windows',
             'packs the structure, the catalogue has one declaration for each architecture:',
             '`SHFileOperationW_x86 ... progma_pack(1)` and `SHFileOperationW_x64`.', '',
@@ -1097,6 +1261,15 @@ def structures_md(structs, shared, used):
             '\tli_rc = WSAStartup_x86(514, lstr_data86)',
             'end if',
             '```', '',
+            '## Longer than declared', '',
+            'A structure whose last array holds one entry in its declaration but as many as another',
+            'member says in the call is passed as a `ref blob` the program sizes: PowerBuilder would copy',
+            'only the declared bytes, and Windows reads or writes past them. Build the blob with',
+            '`Blob(Space(n / 2), EncodingUTF16LE!)` (n bytes of zeros, n even) and write its numbers with',
+            '`BlobEdit(lb, 1, ll_size)` (a `long` writes 4 bytes, a `uint` 2, little-endian, from',
+            'position 1); read them back with `Long(BlobMid(lb, 1, 4))`. The sizes:', ''] + [
+            '- `%s`: %s.' % (n, w) + (' Passed as declared where %s.' % ONE_ENTRY_ENOUGH[n] if n in ONE_ENTRY_ENOUGH else '')
+            for n, w in sorted(LONGER_THAN_DECLARED.items())] + ['',
             '## The structures', '']
     for name, arches, members in blocks:
         out.append('### %s' % name)
@@ -1115,6 +1288,12 @@ def structures_md(structs, shared, used):
             fill = SPACE_MEMBERS.get((cname(name), '.'.join(m.cpath)))
             if fill:
                 notes.append('Fill `%s` with `%s` before the call.' % (m.name, fill))
+                if name == 'MENUITEMINFOW':
+                    notes.append('GetMenuItemInfoW with `dwTypeData` 0 first gives the length in `cch`; '
+                                 'then pass `cch` + 1.')
+        if name in LONGER_THAN_DECLARED:
+            notes.append('Longer than declared: %s (see [Longer than declared](#longer-than-declared)).'
+                         % LONGER_THAN_DECLARED[name])
         if notes:
             out.append('')
             out.append(' '.join(notes))
@@ -1140,12 +1319,61 @@ def write_srs(structs, shared, used):
         os.remove(os.path.join(folder, stale))
 
 
+def windows_version(platform):
+    """(major, minor, build) of the metadata's Platform, "windows6.1" or "windows10.0.14393"."""
+    return tuple(int(x) for x in re.fullmatch(r'windows(\d+(?:\.\d+)*)', platform).group(1).split('.'))
+
+
+WINDOWS_10_RELEASES = {10240: '1507', 10586: '1511', 14393: '1607', 15063: '1703', 16299: '1709', 17134: '1803',
+                       17763: '1809', 18362: '1903', 18363: '1909', 19041: '2004', 22000: '(Windows 11)'}
+
+
+def windows_name(platform):
+    v = windows_version(platform)
+    if v[:2] in ((6, 2), (8, 0)):
+        return 'Windows 8'
+    if v[:2] in ((6, 3), (8, 1)):
+        return 'Windows 8.1'
+    if v[0] == 10:
+        if len(v) > 2 and v[2] in WINDOWS_10_RELEASES:
+            r = WINDOWS_10_RELEASES[v[2]]
+            return 'Windows 11' if r.startswith('(') else 'Windows 10 version %s' % r
+        return 'Windows 10'
+    return platform
+
+
+# The metadata takes the first Windows Microsoft's documentation gives, and for Winsock that is
+# "Windows 8.1, Windows Vista [desktop apps | UWP apps]": Windows 8.1 for UWP apps. Desktop
+# applications have had these since Windows Vista or earlier.
+DESKTOP_SINCE_VISTA = {'ws2_32.dll': 'Winsock: Windows 8.1 is the first for UWP apps, Vista for desktop ones'}
+
+
+def dll_of(line):
+    return re.search(r'LIBRARY "([^"]+)"', line).group(1).lower()
+
+
+VERSIONS_BEGIN = '<!-- the list below is written by tools/draft_catalogue.py -->'
+VERSIONS_END = '<!-- end of the list -->'
+
+
+def write_versions(needs):
+    """The declarations that need more than Windows 7, into their place in docs/catalogue.md."""
+    path = os.path.join(ROOT, 'docs', 'catalogue.md')
+    text = open(path, encoding='utf-8').read()
+    start, end = text.index(VERSIONS_BEGIN) + len(VERSIONS_BEGIN), text.index(VERSIONS_END)
+    rows = ['', '| Declaration | Needs |', '|---|---|'] + [
+        '| `%s` | %s |' % (n, v) for n, v in sorted(needs.items(), key=lambda kv: kv[0].lower())] + ['']
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(text[:start] + '\n'.join(rows) + '\n' + text[end:])
+
+
 def sort_key(line):
     """By the name a user types: without the Unicode W, the underscore of a renamed function and
     the architecture of a per-architecture one, so that MessageBoxW comes before MessageBoxExW."""
     name = re.search(r' (\w+)\(', line).group(1)
     plain = re.sub(r'(?<=.)W$', '', re.sub(r'_+$', '', re.sub(r'_x(86|64)$', '', name)))
-    return (plain.lower(), name.lower())
+    # Most PowerBuilder applications are still 32-bit: their form comes first.
+    return (plain.lower(), re.sub(r'_x86$', '_x0', re.sub(r'_x64$', '_x1', name.lower())))
 
 
 def main():
@@ -1243,13 +1471,32 @@ def main():
     for line in every:
         for m in re.finditer(r'ref (\w+) ', line):
             mark(m.group(1))
+    for name in LONGER_THAN_DECLARED:  # their header, for building the blob
+        for st in structs.values():
+            st.define(name)
+        mark(name)
     with open(os.path.join(ROOT, '32bitapi.txt'), 'wb') as out:
         for line in sorted(every, key=sort_key):
             out.write(line.encode('utf-8') + b'\r\n')
     with open(os.path.join(ROOT, 'docs', 'structures.md'), 'w', encoding='utf-8', newline='\n') as out:
         out.write(structures_md(structs, shared, used))
     write_srs(structs, shared, used)
+    needs = {}  # declaration -> the first Windows that has it, where that is later than Windows 7
+    for line in every:
+        declared = re.search(r' (\w+)\(', line).group(1)
+        alias = re.search(r'ALIAS FOR "([^";]+)', line)
+        export = alias.group(1) if alias else declared
+        platform = next((metas[a].functions[export].get('Platform') for a in ARCHES
+                         if export in metas[a].functions and metas[a].functions[export].get('Platform')), None)
+        if platform and dll_of(line) in DESKTOP_SINCE_VISTA and platform == 'windows8.1':
+            platform = None
+        if platform and windows_version(platform) > (6, 1):
+            needs[declared] = windows_name(platform)
+    write_versions(needs)
     decisions = {
+        'Generated': 'by tools/draft_catalogue.py: do not edit; change its tables and run it again',
+        'Metadata': _EXTRACT['Source'].split(' (')[0],
+        'MingwW64': mingw_versions(),
         'NullByValue': sorted('%s.%s' % k for k in NULL_BY_VALUE),
         'RefThoughOptional': sorted('%s.%s' % k for k in REF_THOUGH_OPTIONAL),
         'AlwaysNullStructures': sorted(ALWAYS_NULL_STRUCTS),
@@ -1267,6 +1514,14 @@ def main():
         'HandTypes': HAND_TYPES,
         'CTypes': {n: t['CType'] for n, t in HAND_TYPES.items() if 'CType' in t},
         'Dropped': dict(sorted(dropped.items())),
+        'FreedByWindows': sorted('%s.%s' % k for k, v in SAFETY_OVERRIDES.items() if k[0].startswith('Free')),
+        'LongerThanDeclared': LONGER_THAN_DECLARED,
+        'OneEntryEnough': ONE_ENTRY_ENOUGH,
+        'ReturnsOwnMemory': RETURNS_OWN_MEMORY,
+        'ReturnsOutputArgument': RETURNS_OUTPUT_ARGUMENT,
+        'UsuallyNull': sorted('%s.%s' % k for k in USUALLY_NULL),
+        'NeedsWindows': needs,
+        'PlatformCorrections': DESKTOP_SINCE_VISTA,
     }
     with open(DECISIONS, 'w', encoding='utf-8', newline='\n') as out:
         json.dump(decisions, out, indent=1, sort_keys=False)

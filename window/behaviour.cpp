@@ -1,5 +1,6 @@
 #include "behaviour.h"
 #include "form.h"
+#include "texts.h"
 
 #include <catalogue/namesearch.h>
 
@@ -31,6 +32,7 @@ void Behaviour::apiLoad(const platform::NativePath &filename)
     for (const std::u16string_view name : m_names)
         longest = std::max(longest, name.size());
     m_findLimit = int(longest) + 1;
+    m_loadProblems.clear();
 
     const std::u16string path = platform::displayPath(filename);
     // Only the warning of a file that could not be read names the program's folder; an

@@ -2,9 +2,15 @@
 
 // What the window does, written once for every front end and free of any toolkit: the
 // declaration table and the names it lists, the catalogue beside the executable, the load
-// and the warning it leaves for the window to show, the search, and the pad commands. A
-// front end's frmQuorvel makes the controls from window/form.h, forwards their events
-// here, and applies what comes back.
+// (window/load.h) and the warning it leaves for the window to show, the search, and the
+// pad commands. A front end's frmQuorvel makes the controls from window/form.h, forwards
+// their events here, and applies what comes back.
+//
+// Clear leaves the pad empty, and Copy puts the pad's whole text on the clipboard, CR LF
+// line breaks and all, whatever part of it is highlighted: neither has a rule beyond that,
+// so each front end does it to its own pad directly.
+
+#include "load.h"
 
 #include <catalogue/declarationtable.h>
 #include <platform/platform.h>
@@ -19,12 +25,18 @@ namespace form {
 class Behaviour
 {
 public:
+    Behaviour() = default;
+    // The names are views into the behaviour's own table: a copy's would point into this one.
+    Behaviour(const Behaviour &) = delete;
+    Behaviour &operator=(const Behaviour &) = delete;
+
     /// The catalogue beside the running executable, joined directly to its directory;
     /// the empty path when the system does not say where the executable is.
     static platform::NativePath catalogueFile();
 
-    /// Fills the declaration table and the names from the file; a problem met on the way
-    /// waits in loadProblems() until the window is shown.
+    /// Fills the declaration table and the names from the file, in place of whatever an
+    /// earlier load left; a problem met on the way waits in loadProblems() until the window
+    /// is shown.
     void apiLoad(const platform::NativePath &filename);
 
     /// The names the list shows, in file order: entry k names slot k + 1 of apiDecl.
@@ -60,13 +72,6 @@ public:
         std::u16string warning;
     };
     static Paste pasted(std::u16string text);
-
-    /// The pad's text after Clear.
-    static std::u16string_view cleared() { return {}; }
-
-    /// What Copy puts on the clipboard: the pad's whole text, whatever part of it is
-    /// highlighted, with the CR LF line breaks the pad holds.
-    static std::u16string_view copied(std::u16string_view padText) { return padText; }
 
     /// The declaration table, 1500 slots numbered from 1.
     const catalogue::DeclarationTable &table() const { return apiDecl; }

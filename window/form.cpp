@@ -1,87 +1,6 @@
 #include "form.h"
 
-#include <catalogue/namerule.h>
-
 namespace form {
-
-namespace {
-
-std::u16string decimal(std::size_t n)
-{
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
-std::u16string_view problemText(catalogue::OpenProblem problem, std::u16string_view reason)
-{
-    using catalogue::OpenProblem;
-    switch (problem) {
-    case OpenProblem::NotFound: return u"找不到这个文件";
-    case OpenProblem::NoPermission: return u"没有读取这个文件的权限";
-    case OpenProblem::TooLarge: return u"文件太大，无法打开";
-    case OpenProblem::Directory: return u"这是一个文件夹，不是文件";
-    case OpenProblem::Fifo: return u"这是命名管道，不是普通文件";
-    case OpenProblem::CharacterDevice: return u"这是字符设备，不是普通文件";
-    case OpenProblem::BlockDevice: return u"这是块设备，不是普通文件";
-    case OpenProblem::Socket: return u"这是套接字，不是普通文件";
-    case OpenProblem::NotRegular: return u"这不是普通文件";
-    case OpenProblem::None:
-    case OpenProblem::System: break;
-    }
-    return reason;
-}
-
-// "第 3、7 行": the first few line numbers, and how many there are in all.
-std::u16string lineNumbers(const std::vector<int> &numbers)
-{
-    constexpr std::size_t named = 10;
-    std::u16string text = u"第 ";
-    for (std::size_t i = 0; i < numbers.size() && i < named; ++i) {
-        if (i > 0)
-            text += u"、";
-        text += decimal(std::size_t(numbers[i]));
-    }
-    if (numbers.size() > named)
-        return text + u" 等共 " + decimal(numbers.size()) + u" 行";
-    return text + u" 行";
-}
-
-// What the warnings say of the characters replaceUncarried replaces.
-constexpr std::u16string_view UncarriedSaid
-    = u"文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。";
-
-std::u16string quoted(std::u16string_view path)
-{
-    return u"“" + std::u16string(path) + u"”";
-}
-
-// What stopped the read before the end, if anything.
-std::u16string stopWarning(const std::u16string &quoted, const catalogue::DeclarationLines &file,
-                           std::u16string_view programFolder)
-{
-    using Stop = catalogue::DeclarationLines::Stop;
-    switch (file.stop) {
-    case Stop::End:
-        return {};
-    case Stop::Failed:
-        return u"无法读取声明文件 " + quoted + u"：" + std::u16string(problemText(file.problem, file.reason))
-            + u"。函数列表为空。\n" + placeHint(programFolder);
-    case Stop::LineLimit: {
-        const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
-        return u"声明文件 " + quoted + u" 超过 " + slots + u" 行，只载入了前 " + slots + u" 行。";
-    }
-    case Stop::ByteLimit:
-        return u"声明文件 " + quoted + u" 大于 " + decimal(catalogue::DeclarationByteLimit >> 20)
-            + u" MiB，只载入了其中完整的前 " + decimal(file.lines.size()) + u" 行。";
-    }
-    return {};
-}
-
-} // namespace
 
 std::u16string spokenName(std::u16string_view caption)
 {
@@ -95,106 +14,13 @@ std::u16string spokenName(std::u16string_view caption)
     return name;
 }
 
-std::u16string placeHint(std::u16string_view programFolder)
+std::u16string shownName(std::u16string_view name)
 {
-    const std::u16string folder = programFolder.empty()
-        ? std::u16string(u"程序所在的文件夹")
-        : u"程序所在的文件夹 “" + std::u16string(programFolder) + u"” ";
-    return u"请把 " + std::u16string(CatalogueFileName) + u" 放在" + folder + u"中，然后重新启动程序。";
-}
-
-std::size_t replaceUncarried(std::u16string &text)
-{
-    std::size_t count = 0;
-    for (char16_t &c : text) {
-        if (uncarried(c)) {
-            c = ReplacementCharacter;
-            ++count;
-        }
-    }
-    return count;
-}
-
-std::u16string pasteWarning(std::size_t count)
-{
-    if (count == 0)
-        return {};
-    return u"粘贴的文本中有 " + decimal(count)
-        + u" 个" + std::u16string(UncarriedSaid);
-}
-
-FittedLines fitToControls(std::vector<std::u16string> &lines)
-{
-    FittedLines fitted;
-    int number = 1;
-    for (std::u16string &line : lines) {
-        if (line.size() > LineCharacterLimit) {
-            const char16_t last = line[LineCharacterLimit - 1];
-            line.resize(last >= 0xD800 && last < 0xDC00 ? LineCharacterLimit - 1 : LineCharacterLimit);
-            line.shrink_to_fit(); // a line of megabytes gives its memory back
-            fitted.cut.push_back(number);
-        }
-        if (replaceUncarried(line) != 0)
-            fitted.replaced.push_back(number);
-        ++number;
-    }
-    return fitted;
-}
-
-std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted)
-{
-    std::u16string warning;
-    if (!fitted.cut.empty()) {
-        const std::u16string limit = decimal(LineCharacterLimit);
-        warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(fitted.cut) + u"超过 " + limit
-            + u" 个字符，列表和添加只取其前 " + limit + u" 个字符。";
-    }
-    if (!fitted.replaced.empty()) {
-        if (!warning.empty())
-            warning += u'\n';
-        warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(fitted.replaced)
-            + u"含有" + std::u16string(UncarriedSaid);
-    }
-    return warning;
-}
-
-catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
-{
-    if (filename.empty()) {
-        catalogue::DeclarationLines file;
-        file.stop = catalogue::DeclarationLines::Stop::Failed;
-        file.problem = catalogue::OpenProblem::System;
-        file.reason = u"系统没有告知程序所在的文件夹";
-        return file;
-    }
-    return catalogue::readDeclarationLines(filename, catalogue::DeclarationTable::SlotCount);
-}
-
-std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines)
-{
-    std::vector<std::u16string_view> names;
-    names.reserve(lines.size());
-    int n = 1;
-    for (std::u16string &line : lines) {
-        table.setSlot(n, std::move(line));
-        names.push_back(catalogue::declaredName(table.slot(n)));
-        ++n;
-    }
-    return names;
-}
-
-std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
-                           std::u16string_view programFolder)
-{
-    std::u16string warning;
-    if (file.shrank) {
-        warning = u"声明文件 " + quoted(path) + u" 在读取时被改动：打开时有 " + decimal(std::size_t(file.sizeWhenOpened))
-            + u" 字节，只读到 " + decimal(file.bytesRead) + u" 字节，最后一行可能不完整。";
-    }
-    const std::u16string stopped = stopWarning(quoted(path), file, programFolder);
-    if (!warning.empty() && !stopped.empty())
-        warning += u'\n';
-    return warning + stopped;
+    const std::size_t kept = shownNameLength(name);
+    std::u16string shown(name.substr(0, kept));
+    if (kept < name.size())
+        shown += ShownNameEllipsis;
+    return shown;
 }
 
 } // namespace form

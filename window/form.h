@@ -1,16 +1,18 @@
 #pragma once
 
 // The one window, described once for every front end: its controls, captions and
-// places, the order the focus takes, and the texts it shows. Nothing here knows a
-// toolkit; the Qt and Win32 front ends each build their window from this.
+// places in twips, the order the focus takes, and the commands its buttons carry. Nothing
+// here knows a toolkit; the Qt and Win32 front ends each build their window from this.
+// The names (frmQuorvel, apiLoad, txtFind, LstName, TxtFunction, CmdAppend, cmdClear,
+// cmdCopy, Label1 to Label3, and the handlers named by control and event) come from the
+// design the program follows.
 
-#include <catalogue/declarationfile.h>
-#include <catalogue/declarationtable.h>
+#include <platform/textrules.h>
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace form {
 
@@ -26,9 +28,6 @@ constexpr int pixels(int twips, int dpi = 96)
 constexpr std::u16string_view Caption = u"Quorvel For PowerBuilder";
 constexpr int ClientWidth = 7575;  // twips
 constexpr int ClientHeight = 5190; // twips
-
-/// The declarations file, in the directory that holds the executable.
-constexpr std::u16string_view CatalogueFileName = u"32bitapi.txt";
 
 enum class Kind { Label, SingleLineText, ListBox, MultiLineText, PushButton };
 
@@ -125,72 +124,12 @@ constexpr std::size_t ShownNameLimit = 1024;
 /// less half a character; a name drawn cut is followed by ShownNameEllipsis.
 constexpr std::size_t shownNameLength(std::u16string_view name)
 {
-    if (name.size() <= ShownNameLimit)
-        return name.size();
-    const char16_t last = name[ShownNameLimit - 1];
-    return last >= 0xD800 && last < 0xDC00 ? ShownNameLimit - 1 : ShownNameLimit;
+    return textrules::cutLength(name, ShownNameLimit);
 }
 
 constexpr char16_t ShownNameEllipsis = u'\u2026';
 
-/// The most characters a declaration line keeps in the table: four times the longest real
-/// declaration, and short enough that Add of it into a Win32 EDIT, whose layout grows with
-/// the square of a paragraph's length, still takes a fraction of a second.
-constexpr std::size_t LineCharacterLimit = 4096;
-
-/// The character that stands in for one that a text box or the clipboard cannot carry.
-constexpr char16_t ReplacementCharacter = u'\uFFFD';
-
-/// True for a character some build's text box or clipboard cannot carry as it is: NUL ends
-/// a Win32 control's text, and Qt's text document takes U+2028, U+2029, U+FDD0 and U+FDD1
-/// for breaks of its own. Both builds replace them alike, so the pad holds the same text.
-constexpr bool uncarried(char16_t c)
-{
-    return c == u'\0' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
-}
-
-/// Replaces each uncarried character of text with ReplacementCharacter and returns how many
-/// there were: the load does it to every line, and a paste into the pad to what it brings.
-std::size_t replaceUncarried(std::u16string &text);
-
-/// The warning after a paste into the pad that had count characters replaced, or the empty
-/// text when count is 0.
-std::u16string pasteWarning(std::size_t count);
-
-/// The lines that fitToControls changed, by their numbers in the file (from 1).
-struct FittedLines
-{
-    std::vector<int> cut;      // longer than LineCharacterLimit
-    std::vector<int> replaced; // held a character the controls cannot carry
-};
-
-/// Cuts every line to LineCharacterLimit characters (never between the two halves of a
-/// surrogate pair) and replaces each uncarried character with ReplacementCharacter.
-FittedLines fitToControls(std::vector<std::u16string> &lines);
-
-/// The warning that names the lines fitToControls changed, or the empty text.
-std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted);
-
-/// Reads the catalogue at filename, at most one line for each slot of the table; an
-/// empty filename (the system did not say where the program is) reads nothing and says so.
-catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename);
-
-/// Stores line k of lines (at most one for each slot) in slot k + 1 of table and returns the names the list shows:
-/// entry k names slot k + 1, as a view into the table's own text.
-std::vector<std::u16string_view> fillTable(catalogue::DeclarationTable &table, std::vector<std::u16string> &&lines);
-
-/// The warning for a file that was not read whole, or the empty text when it was.
-/// path is the file as the user would type it; a file that could not be read is
-/// followed by placeHint(programFolder).
-std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
-                           std::u16string_view programFolder);
-
-/// What to do when the catalogue cannot be read: where 32bitapi.txt must stand, in
-/// programFolder as the user reads it, or in words when the system did not say.
-std::u16string placeHint(std::u16string_view programFolder);
-
-/// The caption of the warning's one button, in the window's language whatever the
-/// system's is.
-constexpr std::u16string_view WarningButton = u"确定";
+/// A name as the list draws it: whole, or cut and followed by ShownNameEllipsis.
+std::u16string shownName(std::u16string_view name);
 
 } // namespace form

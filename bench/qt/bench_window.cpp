@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <chrono>
@@ -301,8 +300,8 @@ int main(int argc, char *argv[])
 
         // The pad: 5000 characters typed as one word beside the same count typed as lines
         // of 100 (Enter after each), faster than the pad keeps up: the keys wait in the
-        // window system's queue, as input the platform has not yet delivered waits behind a
-        // busy window, and the pad paints once the loop has caught up.
+        // window's queue, as input waits behind a busy window, all delivered before anything
+        // posted while they are, and the pad paints once the loop has caught up.
         auto *p = longWindow.findChild<QPlainTextEdit *>(QStringLiteral("TxtFunction"));
         QWindow *handle = longWindow.windowHandle();
         const auto typing = [=, &app](bool lines) {
@@ -312,10 +311,11 @@ int main(int argc, char *argv[])
                     const int key = enter ? Qt::Key_Return : Qt::Key_W;
                     const QString text = enter ? QStringLiteral("\r") : QStringLiteral("w");
                     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                            handle, type, key, Qt::NoModifier, text);
+                        QCoreApplication::postEvent(handle, new QKeyEvent(type, key, Qt::NoModifier, text));
                 }
-                while (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+                bool delivered = false;
+                QMetaObject::invokeMethod(&app, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+                while (!delivered)
                     app.processEvents();
                 paint(p);
             };

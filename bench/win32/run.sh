@@ -5,6 +5,8 @@
 #   bench/win32/run.sh                 builds the windows-x86_64 preset, 12 pairs (about 20 s)
 #   bench/win32/run.sh --quick         one pair, to prove it still works (a few seconds)
 #   bench/win32/run.sh --build-dir D   use the Windows build in D instead of the preset's
+#   bench/win32/run.sh --write-doc     a full run, whose figures then replace its tables in
+#                                      docs/performance.md, with the date and the machine
 #   bench/win32/run.sh --pairs N       N pairs instead of 12: each start varies by some 10 %
 #                                      under Wine, so a ratio finer than a few hundredths
 #                                      takes a hundred pairs or so
@@ -19,8 +21,11 @@ ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-de
 
 pairs=12
 build=""
+write_doc=0
+arguments=("$@")
 while [ $# -gt 0 ]; do
     case "$1" in
+        --write-doc) write_doc=1 ;;
         --quick) pairs=1 ;;
         --pairs) pairs=$2; shift ;;
         --build-dir) build=$2; shift ;;
@@ -28,6 +33,18 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+# The document takes the figures of a full run only: a smoke run's are no measurement.
+# The run itself goes to the terminal as always, and its output to write_doc.py.
+if [ "$write_doc" = 1 ]; then
+    [ "$pairs" = 1 ] && { echo "--write-doc takes a full run, not --quick" >&2; exit 2; }
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    without=()
+    for a in "${arguments[@]}"; do [ "$a" = --write-doc ] || without+=("$a"); done
+    bash bench/win32/run.sh "${without[@]}" | tee "$output"
+    python3 bench/write_doc.py docs/performance.md bench/win32/run.sh "$output"
+    exit
+fi
 # One pair proves that the benchmark still works; under Wine a single start varies by some
 # 10 %, so its ratios are no measurement, and it says so before and after them.
 smoke_note() {

@@ -37,6 +37,13 @@ QString kindName(Kind kind)
     case Kind::Dropped: return QStringLiteral("dropped");
     case Kind::Width: return QStringLiteral("width");
     case Kind::Hides: return QStringLiteral("hides");
+    case Kind::Frees: return QStringLiteral("frees");
+    case Kind::Longer: return QStringLiteral("longer");
+    case Kind::Later: return QStringLiteral("later");
+    case Kind::List: return QStringLiteral("list");
+    case Kind::Address: return QStringLiteral("address");
+    case Kind::IntoArgument: return QStringLiteral("into-argument");
+    case Kind::NullForm: return QStringLiteral("null-form");
     }
     return QString();
 }
@@ -135,6 +142,8 @@ private:
     void checkExport(const Declaration &d, const QJsonObject *meta, Arch arch);
     void checkAgainstMetadata(const Declaration &d, const QJsonObject &meta, Arch arch);
     void checkWidths(const Declaration &d, const QJsonObject &meta);
+    void checkSafety(const Declaration &d, const QJsonObject &meta, Arch arch);
+    void checkNamedStructures();
     void checkStructures();
     void checkLayouts(Arch arch);
     void checkCandidates();
@@ -344,6 +353,18 @@ QString plainName(QString name)
     return name.toLower();
 }
 
+// The order within one plain name: most PowerBuilder applications are 32-bit, so a function's
+// _x86 form comes before its _x64 form.
+QString orderName(const QString &name)
+{
+    QString key = name.toLower();
+    if (key.endsWith(QLatin1String("_x86")))
+        key = key.chopped(4) + QLatin1String("_x0");
+    else if (key.endsWith(QLatin1String("_x64")))
+        key = key.chopped(4) + QLatin1String("_x1");
+    return key;
+}
+
 void Checker::checkOrder()
 {
     QHash<QString, int> seen;
@@ -357,7 +378,7 @@ void Checker::checkOrder()
         if (seen.contains(key))
             report(d.line, Kind::Order, QStringLiteral("%1 is declared on line %2 already").arg(d.name).arg(seen.value(key)));
         seen.insert(key, d.line);
-        if (previous && std::pair(plainName(previous->name), previous->name.toLower()) > std::pair(plainName(d.name), key))
+        if (previous && std::pair(plainName(previous->name), orderName(previous->name)) > std::pair(plainName(d.name), orderName(d.name)))
             report(d.line, Kind::Order, QStringLiteral("%1 comes after %2: not sorted by the name without its W").arg(d.name, previous->name));
         previous = &d;
     }
@@ -837,6 +858,139 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
         report(d.line, Kind::Metadata, QStringLiteral("%1 arguments; the metadata's parameters make %2").arg(d.arguments.size()).arg(ai));
 }
 
+// What corrupts memory although every type fits: a block Windows frees, a structure longer than
+// declared, a buffer filled after the call, a list through a string, an address as data, a result
+// into an argument's copy, and an optional output with no form that passes NULL. Each rule
+// looks at every line, from the metadata and the names Microsoft gives.
+void Checker::checkSafety(const Declaration &d, const QJsonObject &meta, Arch arch)
+{
+    const QString fn = d.exported();
+    const Shaper shaper([this, arch](const QString &n) { return type(n, arch); });
+    const QJsonArray params = meta.value(QLatin1String("Params")).toArray();
+    if (params.size() != d.arguments.size())
+        return; // a POINT by value is one argument for two parameters: none of these rules apply there
+    const QJsonObject decisions = in.decisions;
+    auto listed = [&](const char *table, const QString &key) {
+        const QJsonValue v = decisions.value(QLatin1String(table));
+        return v.isArray() ? v.toArray().contains(key) : v.toObject().contains(key);
+    };
+    static const QRegularExpression freeing(QStringLiteral("^Free|Free(Memory)?$"));
+    static const QRegularExpression address(QStringLiteral("(^|[a-z])Address$"));
+    bool later = false;
+    for (const QJsonValue &v : params) {
+        const QJsonObject p = v.toObject();
+        const QString type = p.value(QLatin1String("Type")).toObject().value(QLatin1String("Name")).toString();
+        // Completion by a posted message (the WSAAsync family). A completion routine or an
+        // OVERLAPPED is always NULL from PowerScript, which makes the call synchronous.
+        if (p.value(QLatin1String("Name")).toString() == QLatin1String("wMsg"))
+            later = true;
+        Q_UNUSED(type);
+    }
+    const Shape ret = shaper.of(meta.value(QLatin1String("ReturnType")).toObject());
+    const bool returnsText = (ret.cat == Shape::WStr || ret.cat == Shape::AStr) && !listed("StringReturns", fn)
+                             && !listed("ReturnsOwnMemory", fn) && !listed("ReturnsOutputArgument", fn);
+    bool searched = false; // the result points into the first text argument
+    for (int i = 0; i < params.size(); ++i) {
+        const QJsonObject p = params.at(i).toObject();
+        const QString pname = p.value(QLatin1String("Name")).toString();
+        const QJsonArray attrs = p.value(QLatin1String("Attrs")).toArray();
+        const QJsonObject t = p.value(QLatin1String("Type")).toObject();
+        const Shape s = shaper.of(t);
+        const Shape c = (s.cat == Shape::Pointer || s.cat == Shape::Array) ? shaper.of(s.child) : Shape();
+        const bool text = s.cat == Shape::WStr || s.cat == Shape::AStr || (c.cat == Shape::Scalar && c.name == QLatin1String("Char"));
+        const bool pointer = text || s.cat == Shape::Pointer || s.cat == Shape::Array;
+        const Argument &a = d.arguments.at(i);
+        const QString form = a.form();
+        const bool isLongptr = form == QLatin1String("longptr");
+        const bool powerBuilderMemory = a.byRef || a.type == QLatin1String("string");
+        if (pointer && freeing.match(fn).hasMatch() && !isLongptr)
+            report(d.line, Kind::Frees, QStringLiteral("%1 frees %2: pass the address Windows handed out as longptr, not \"%3\"")
+                                            .arg(fn, pname, form));
+        if (a.byRef && !scalarTypes.contains(a.type) && !listed("OneEntryEnough", a.type)) {
+            const QJsonObject st = type(structures.value(a.type).cname(), arch);
+            const QJsonArray fields = st.value(QLatin1String("Fields")).toArray();
+            for (const QJsonValue &f : fields) {
+                const QJsonObject ft = f.toObject().value(QLatin1String("Type")).toObject();
+                if (ft.value(QLatin1String("Kind")).toString() == QLatin1String("Array") && ft.value(QLatin1String("Shape")).isNull())
+                    report(d.line, Kind::Longer, QStringLiteral("%1 is a %2, whose %3 runs past its one declared entry: a ref blob the "
+                                                                "caller sizes (docs/structures.md)").arg(pname, a.type,
+                                                                f.toObject().value(QLatin1String("Name")).toString()));
+            }
+        }
+        if (later && pointer && powerBuilderMemory && !(a.type == QLatin1String("string") && !a.byRef))
+            report(d.line, Kind::Later, QStringLiteral("%1 is filled after %2 returns, when PowerBuilder may have freed \"%3\": "
+                                                       "longptr to memory the program allocates").arg(pname, fn, form));
+        const bool list = attrs.contains(QStringLiteral("NullNullTerminated")) || t.value(QLatin1String("NullNullTerm")).toBool()
+                          || pname == QLatin1String("lpDependencies") || pname == QLatin1String("lpszAttributes")
+                          || (fn == QLatin1String("DeviceCapabilitiesW") && pname == QLatin1String("pOutput"))
+                          || (text && (fn.contains(QLatin1String("ProfileSection")) || fn.contains(QLatin1String("DriveStrings")))
+                              && pname != QLatin1String("lpAppName") && pname != QLatin1String("lpFileName"))
+                          || (text && attrs.contains(QStringLiteral("Out"))
+                              && (d.name.endsWith(QLatin1String("_Keys")) || d.name.endsWith(QLatin1String("_Sections"))
+                                  || d.name.endsWith(QLatin1String("_List"))));
+        if (list && a.type == QLatin1String("string"))
+            report(d.line, Kind::List, QStringLiteral("%1 is a list of strings, each ending in NUL, or an array, declared \"%2\": "
+                                                      "a string ends at the first NUL; ref blob or longptr").arg(pname, form));
+        if (address.match(pname).hasMatch() && s.cat == Shape::Pointer && c.cat == Shape::Void && !isLongptr)
+            report(d.line, Kind::Address, QStringLiteral("%1 is an address the function works on, declared \"%2\": longptr")
+                                              .arg(pname, form));
+        const bool first = text && !searched;
+        searched = searched || text;
+        if (returnsText && first && !attrs.contains(QStringLiteral("Out")) && a.type == QLatin1String("string"))
+            report(d.line, Kind::IntoArgument, QStringLiteral("%1 returns a pointer into %2, which is PowerBuilder's copy, gone after "
+                                                              "the call: longptr to memory the program owns").arg(fn, pname));
+    }
+    // An optional output whose ordinary value is NULL: the line passes it as longptr, or the
+    // file has <Name>_Null, which does.
+    if (d.name.endsWith(QLatin1String("_Null")))
+        return;
+    static const QRegularExpression previousValue(QStringLiteral("^(MoveTo|Set\\w+)Ex$"));
+    for (int i = 0; i < params.size(); ++i) {
+        const QJsonObject p = params.at(i).toObject();
+        const QString pname = p.value(QLatin1String("Name")).toString();
+        const QJsonArray attrs = p.value(QLatin1String("Attrs")).toArray();
+        const bool optionalOut = attrs.contains(QStringLiteral("Out")) && attrs.contains(QStringLiteral("Optional"));
+        const bool usuallyNull = listed("UsuallyNull", fn + QLatin1Char('.') + pname)
+                                 || (optionalOut && (previousValue.match(fn).hasMatch() || pname == QLatin1String("lpThreadId")
+                                                     || pname == QLatin1String("lpdwTagId") || pname == QLatin1String("lpPreviousCount")));
+        if (!usuallyNull || d.arguments.at(i).form() == QLatin1String("longptr"))
+            continue;
+        const auto nullForm = std::find_if(declarations.cbegin(), declarations.cend(), [&](const Declaration &o) {
+            return o.name == d.name + QLatin1String("_Null") && o.exported() == fn;
+        });
+        if (nullForm == declarations.cend())
+            report(d.line, Kind::NullForm, QStringLiteral("%1 is ordinarily NULL, but no %2_Null passes it").arg(pname, d.name));
+        else if (nullForm->arguments.size() != d.arguments.size() || nullForm->arguments.at(i).form() != QLatin1String("longptr"))
+            report(nullForm->line, Kind::NullForm, QStringLiteral("%1 passes %2 as \"%3\": longptr, so that 0 can be passed")
+                                                       .arg(nullForm->name, pname,
+                                                            i < nullForm->arguments.size() ? nullForm->arguments.at(i).form() : QString()));
+    }
+}
+
+// Every structure the prose of docs/structures.md names in backquotes is one it defines.
+void Checker::checkNamedStructures()
+{
+    const QStringList md = QString::fromUtf8(in.structures).split(QLatin1Char('\n'));
+    static const QRegularExpression named(QStringLiteral("`([A-Z][A-Z0-9_]*[A-Z0-9](?:_x86|_x64)?)(?:\\.\\w+)?`"));
+    bool code = false;
+    for (int i = 0; i < md.size(); ++i) {
+        if (md.at(i).startsWith(QLatin1String("```")))
+            code = !code;
+        if (code)
+            continue;
+        for (auto it = named.globalMatch(md.at(i)); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (structures.contains(name) || structures.contains(name + QLatin1String("_x86"))
+                || structures.contains(name + QLatin1String("_x64")))
+                continue;
+            const QString kind = type(name, X86).value(QLatin1String("Kind")).toString();
+            if (kind == QLatin1String("Struct") || kind == QLatin1String("Union"))
+                report(i + 1, Kind::Structure, QStringLiteral("names %1, which is not defined here").arg(name),
+                       QStringLiteral("structures.md"));
+        }
+    }
+}
+
 // (size, alignment) of a metadata type on x64, by C's rules; {0, 1} where it has no size (void).
 std::pair<int, int> x64SizeAlign(const QJsonObject &t, const std::function<QJsonObject(const QString &)> &lookup, int depth = 0)
 {
@@ -1213,6 +1367,8 @@ QList<Problem> Checker::run()
             described = true;
             if (arch == X64)
                 checkWidths(d, *meta);
+            else
+                checkSafety(d, *meta, arch);
         }
         // An export for one architecture only must be missing from the other's library.
         for (const Arch arch : {X86, X64}) {
@@ -1223,6 +1379,7 @@ QList<Problem> Checker::run()
         }
     }
     checkStructures();
+    checkNamedStructures();
     checkLayouts(X86);
     checkLayouts(X64);
     checkCandidates();

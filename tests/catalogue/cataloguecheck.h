@@ -35,6 +35,13 @@ enum class Kind {
     Dropped,    // a candidate neither declared nor left out with a reason
     Width,      // on x64, a pointer-sized value in a 4-byte type, or a 4-byte value in longptr
     Hides,      // a declaration that would hide a PowerScript system function
+    Frees,      // a block Windows frees, passed as anything but the address it handed out
+    Longer,     // a structure that runs past its declared array, passed as declared
+    Later,      // PowerBuilder memory that Windows fills after the call has returned
+    List,       // a list of NUL-separated strings or an array output through a string
+    Address,    // an address the function works on, passed as PowerBuilder data
+    IntoArgument, // a returned pointer into PowerBuilder's copy of a string argument
+    NullForm,   // an optional output whose ordinary value is NULL, without a form that passes it
 };
 QString kindName(Kind kind);
 

@@ -127,7 +127,7 @@ void tst_Catalogue::coverage()
     const double covered = double(listed - missing.size()) / listed;
     qInfo("coverage: %d of %d commonly declared functions (%.1f %%); not declared: %s", int(listed - missing.size()),
           listed, 100 * covered, qPrintable(missing.join(QLatin1Char(' '))));
-    QVERIFY2(covered >= 0.97, qPrintable(missing.join(QLatin1Char(' '))));
+    QVERIFY2(covered >= 0.99, qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void tst_Catalogue::shipped()
@@ -189,6 +189,18 @@ void tst_Catalogue::damaged()
         {"32bitapi.txt", "ClipCursor", "ref RECT lpRect", "longptr lpRect", Kind::Structure},
         {"32bitapi.txt", "ClipCursor_Null", "longptr lpRect", "ref RECT lpRect", Kind::Direction},
         {"32bitapi.txt", "EnableMenuItem", "FUNCTION long", "FUNCTION boolean", Kind::Return},
+        // Memory that is not PowerBuilder's to pass: a block Windows frees, a structure longer than
+        // declared, a buffer filled after the call, a list, an address, a result into an argument's
+        // copy, and an optional output ordinarily NULL without a form that passes it.
+        {"32bitapi.txt", "FreeEnvironmentStringsW", "longptr penv", "string penv", Kind::Frees},
+        {"32bitapi.txt", "GetDIBits", "ref blob lpbmi", "ref BITMAPINFO lpbmi", Kind::Longer},
+        {"32bitapi.txt", "WSAAsyncGetHostByName", "longptr buf", "ref blob buf", Kind::Later},
+        {"32bitapi.txt", "GetLogicalDriveStringsW", "ref blob lpBuffer", "ref string lpBuffer", Kind::List},
+        {"32bitapi.txt", "GetPrivateProfileStringW_Keys", "ref blob lpReturnedString", "ref string lpReturnedString", Kind::List},
+        {"32bitapi.txt", "FlushInstructionCache", "longptr lpBaseAddress", "ref blob lpBaseAddress", Kind::Address},
+        {"32bitapi.txt", "PathFindFileNameW", "longptr pszPath", "string pszPath", Kind::IntoArgument},
+        {"32bitapi.txt", "MoveToEx_Null", "longptr lppt", "ref POINT lppt", Kind::NullForm},
+        {"structures.md", "WAVEFORMATEX", "`WAVEFORMATEX`", "`SHITEMID`", Kind::Structure},
         {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
         {"structures.md", "hProcess", "longptr\thProcess", "ulong\thProcess", Kind::Layout},

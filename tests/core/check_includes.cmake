@@ -1,10 +1,10 @@
 # Fails when a file of catalogue/, of the shared window description and behaviour, or the
-# platform's header includes a header
+# platform's headers includes a header
 # that is not standard C++ or the project's own. Standard C++ headers are the names in
 # lower case without a dot or a slash (<string_view>, <cstdint>); <QString>, <windows.h>
 # and <sys/stat.h> are not.
 file(GLOB sources ${ROOT}/catalogue/*.h ${ROOT}/catalogue/*.cpp ${ROOT}/window/*.h ${ROOT}/window/*.cpp
-     ${ROOT}/platform/platform.h)
+     ${ROOT}/platform/platform.h ${ROOT}/platform/textrules.h)
 set(problems "")
 foreach(source IN LISTS sources)
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")

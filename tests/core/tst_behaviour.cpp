@@ -6,6 +6,9 @@
 
 #include <window/behaviour.h>
 #include <window/form.h>
+#include <window/texts.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -104,17 +107,14 @@ TEST_CASE("Add appends the whole line of slot k + 1, after an empty line unless 
             if (const std::optional<std::u16string> added = l.behaviour.add(row, pad.empty()))
                 pad += *added;
         }
-        CHECK(std::u16string(form::Behaviour::copied(pad)) == c.copied);
+        CHECK(pad == c.copied); // Copy hands on the pad as it is
     }
     CHECK(!l.behaviour.add(5, false)); // past the last entry
 }
 
-TEST_CASE("Clear empties the pad; Copy hands on the whole pad")
+TEST_CASE("Copy hands on the whole pad as typed")
 {
-    CHECK(form::Behaviour::cleared().empty());
-    const std::u16string pad = typedIntoPad(cases::copyCase.typed);
-    CHECK(std::u16string(form::Behaviour::copied(pad)) == cases::copyCase.copied);
-    CHECK(form::Behaviour::copied(u"").empty());
+    CHECK(typedIntoPad(cases::copyCase.typed) == cases::copyCase.copied);
 }
 
 TEST_CASE("characters no control can carry are replaced, and an overlong line cut, alike on every build, and said")
@@ -126,7 +126,7 @@ TEST_CASE("characters no control can carry are replaced, and an overlong line cu
         INFO(c.what);
         const std::optional<std::u16string> added = l.behaviour.add(int(k), true);
         REQUIRE(added);
-        CHECK(std::u16string(form::Behaviour::copied(*added)) == c.copied);
+        CHECK(*added == c.copied);
     }
     for (const std::u16string &warning : cases::fittedWarnings)
         CHECK(l.behaviour.loadProblems().find(warning) != std::u16string::npos);
@@ -158,36 +158,31 @@ TEST_CASE("the find box takes one character more than the longest name, and at l
     CHECK(Loaded(cases::utf8(cases::longLine)).behaviour.findLimit() == 4096 - 15 + 1);
 }
 
-TEST_CASE("a Windows path counts as the executable's only when it names its own root")
+TEST_CASE("a behaviour is neither copied nor moved, since its names point into its own table")
 {
-    struct Row
-    {
-        std::u16string_view path;
-        bool absolute;
-    };
-    const Row rows[] = {
-        {u"C:\\Program Files\\Quorvel\\quorvel.exe", true},
-        {u"c:/q/quorvel.exe", true},
-        {u"\\\\srv\\share\\quorvel.exe", true},
-        {u"\\\\srv\\share", true},
-        {u"\\\\?\\C:\\q\\quorvel.exe", true},
-        {u"\\\\?\\UNC\\srv\\share\\quorvel.exe", true},
-        {u"\\\\?\\unc\\srv\\share\\quorvel.exe", true},
-        // What Wine answers for a program started from \\srv\share: relative.
-        {u"UNC\\srv\\share\\quorvel.exe", false},
-        {u"quorvel.exe", false},
-        {u"q\\quorvel.exe", false},
-        {u"C:quorvel.exe", false},             // relative to drive C:'s current directory
-        {u"\\q\\quorvel.exe", false},          // relative to the current drive
-        {u"\\\\srv", false},                   // a server without a share
-        {u"\\\\srv\\\\quorvel.exe", false},    // an empty share
-        {u"\\\\\\share\\quorvel.exe", false},  // an empty server
-        {u"\\\\?\\UNC\\srv", false},
-        {u"\\\\?\\quorvel.exe", false},
-        {u"", false},
-    };
-    for (const Row &row : rows) {
-        INFO(printable(row.path));
-        CHECK(platform::isAbsoluteWindowsPath(row.path) == row.absolute);
-    }
+    static_assert(!std::is_copy_constructible_v<form::Behaviour> && !std::is_copy_assignable_v<form::Behaviour>);
+    static_assert(!std::is_move_constructible_v<form::Behaviour> && !std::is_move_assignable_v<form::Behaviour>);
+}
+
+TEST_CASE("a load starts clean: nothing of an earlier load stays, its problems included")
+{
+    TemporaryFolder folder;
+    const platform::NativePath absent = (folder.path() / "absent.txt").native();
+    const platform::NativePath start = folder.write("start.txt", cases::startCatalogue).native();
+    const platform::NativePath shorter = folder.write("short.txt", "FUNCTION long Beep(ulong a) LIBRARY \"kernel32.dll\"\r\n").native();
+    form::Behaviour behaviour;
+    behaviour.apiLoad(absent);
+    const std::u16string once = behaviour.loadProblems();
+    REQUIRE(!once.empty());
+    behaviour.apiLoad(absent);
+    CHECK(behaviour.loadProblems() == once);
+
+    behaviour.apiLoad(start);
+    CHECK(behaviour.loadProblems().empty());
+    REQUIRE(behaviour.names().size() > 2);
+    behaviour.apiLoad(shorter);
+    CHECK(behaviour.loadProblems().empty());
+    CHECK(std::vector<std::u16string>(behaviour.names().begin(), behaviour.names().end()) == std::vector<std::u16string>{u"Beep"});
+    CHECK(behaviour.table().slot(2).empty());
+    CHECK(behaviour.findLimit() == 5);
 }

@@ -1,3 +1,4 @@
+#include "gb18030.h"
 #include "temporaryfolder.h"
 #include "testtext.h"
 
@@ -103,14 +104,8 @@ TEST_CASE("lines, line breaks and encodings")
         std::string bytes;
         std::vector<std::u16string> lines;
         bool needsFullGb18030 = false; // a sequence that GBK, its two-byte subset, lacks
+        std::vector<int> marksDropped = {}; // lines whose leading byte-order mark was dropped
     };
-#ifdef _WIN32
-    // Windows decodes GB18030 as code page 54936; where that is missing (Wine before 9),
-    // the program falls back to GBK, code page 936, and four-byte sequences cannot decode.
-    const bool fullGb18030 = IsValidCodePage(54936) != 0;
-#else
-    const bool fullGb18030 = true;
-#endif
     const Row rows[] = {
         {"empty file", "", {}},
         {"one line, no final break", "a", {u"a"}},
@@ -149,17 +144,31 @@ TEST_CASE("lines, line breaks and encodings")
         // A CR LF split by the reader's chunks is still one line break.
         {"CR LF across a chunk boundary", std::string(65535, 'x') + "\r\nb", {std::u16string(65535, u'x'), u"b"}},
         {"CR at a chunk boundary, then a line", std::string(65535, 'x') + "\rb", {std::u16string(65535, u'x'), u"b"}},
+        // A byte-order mark that begins a line is one a join left: "long _lclose" is no name.
+        {"a doubled UTF-8 BOM", "\xEF\xBB\xBF\xEF\xBB\xBF" "FUNCTION long _lclose(long h)\r\nb",
+         {u"FUNCTION long _lclose(long h)", u"b"}, false, {1}},
+        {"two UTF-8 files with BOMs joined", "\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF" "b\r\n\xEF\xBB\xBF\r\n", {u"a", u"b", u""},
+         false, {2, 3}},
+        {"a UTF-8 file with a BOM joined to one without", "a\n\xEF\xBB\xBF\xEF\xBB\xBF" + chineseUtf8, {u"a", chinese},
+         false, {2}},
+        {"a GB18030 file with a BOM joined to one without", "a\r\n\x84\x31\x95\x33" + chineseGbk, {u"a", chinese},
+         false, {2}},
+        {"two UTF-16 LE files with BOMs joined", utf16(u"\uFEFFa\r\n\uFEFF\uFEFFb", false), {u"a", u"b"}, false, {2}},
+        {"GB18030 with BOM", "\x84\x31\x95\x33" + chineseGbk + "\r\nb", {chinese, u"b"}},
+        {"GB18030 BOM only", "\x84\x31\x95\x33", {}},
     };
     TemporaryFolder folder;
     for (const Row &row : rows) {
         INFO(std::string(row.what));
-        if (row.needsFullGb18030 && !fullGb18030) {
+        if (row.needsFullGb18030 && !fullGb18030()) {
             MESSAGE("skipped: this system has no GB18030 code page (54936): ", row.what);
             continue;
         }
         const DeclarationLines fromFile = readPath(folder.write("32bitapi.txt", row.bytes));
         CHECK(fromFile.stop == Stop::End);
         CHECK(fromFile.lines == row.lines);
+        CHECK(fromFile.marksDropped == row.marksDropped);
+        CHECK(!fromFile.changed);
 
         // Every line break and byte-order mark also split over reads of a few bytes.
         for (const std::size_t chunkSize : {1, 2, 3, 7}) {
@@ -169,6 +178,7 @@ TEST_CASE("lines, line breaks and encodings")
                                                                              catalogue::DeclarationByteLimit, chunkSize);
             CHECK(chunked.stop == Stop::End);
             CHECK(chunked.lines == row.lines);
+            CHECK(chunked.marksDropped == row.marksDropped);
         }
     }
 }
@@ -281,6 +291,70 @@ TEST_CASE("a file that ends before the size it had when opened is said to have c
         CHECK(read.sizeWhenOpened == row.sizeAtOpen);
         // The cut last line is kept, and the warning says it may be cut.
         CHECK(read.lines == std::vector<std::u16string>{u"FUNCTION long A()", u"FUNCTION long B("});
+    }
+}
+
+TEST_CASE("a file written while it is read is said to have changed, whatever its size")
+{
+    // The real file, read 8 bytes at a time; after the first read another program writes
+    // it anew in place, truncating it first, as cp does.
+    class RewrittenWhileRead final : public catalogue::InputFile
+    {
+    public:
+        RewrittenWhileRead(std::unique_ptr<catalogue::InputFile> file, fs::path path, std::string next)
+            : m_file(std::move(file))
+            , m_path(std::move(path))
+            , m_next(std::move(next))
+        {
+        }
+        std::ptrdiff_t read(char *buffer, std::size_t size) override
+        {
+            const std::ptrdiff_t got = m_file->read(buffer, size);
+            if (!m_written) {
+                m_written = true;
+                // File times count in ticks of the system's clock: let one pass, as it
+                // would between two programs' writes.
+#ifdef _WIN32
+                Sleep(30);
+#else
+                ::usleep(30000);
+#endif
+                std::ofstream(m_path, std::ios::binary | std::ios::trunc) << m_next;
+            }
+            return got;
+        }
+        std::u16string error() const override { return m_file->error(); }
+        long long sizeWhenOpened() const override { return m_file->sizeWhenOpened(); }
+        std::optional<catalogue::FileStamp> stampWhenOpened() const override { return m_file->stampWhenOpened(); }
+        std::optional<catalogue::FileStamp> stamp() const override { return m_file->stamp(); }
+
+    private:
+        std::unique_ptr<catalogue::InputFile> m_file;
+        fs::path m_path;
+        std::string m_next;
+        bool m_written = false;
+    };
+    struct Row
+    {
+        const char *what;
+        std::string before, after;
+    };
+    const std::string first = "FUNCTION long _lclose(long h)\r\nFUNCTION long _lcreat(string s, long a)\r\n";
+    const Row rows[] = {
+        {"the same size: neither the size nor the line count tells", first,
+         "FUNCTION long _lclosX(long h)\r\nFUNCTION long _lcreaX(string s, long a)\r\n"},
+        {"longer", first, first + first},
+    };
+    TemporaryFolder folder;
+    for (const Row &row : rows) {
+        INFO(std::string(row.what));
+        const fs::path path = folder.write("32bitapi.txt", row.before);
+        catalogue::OpenResult opened = platform::open(path.native());
+        REQUIRE(opened.file);
+        RewrittenWhileRead file(std::move(opened.file), path, row.after);
+        const DeclarationLines read = catalogue::readDeclarationLines(file, 1500, catalogue::DeclarationByteLimit, 8);
+        CHECK(read.stop == Stop::End);
+        CHECK(read.changed);
     }
 }
 

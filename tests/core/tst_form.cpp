@@ -1,6 +1,8 @@
 #include "testtext.h"
 
 #include <window/form.h>
+#include <window/load.h>
+#include <window/texts.h>
 
 #include <set>
 #include <string>
@@ -69,6 +71,16 @@ TEST_CASE("the warnings for a file that was not read whole")
         file.bytesRead = 40;
         return file;
     };
+    const auto changed = [](DeclarationLines file) {
+        file.changed = true;
+        return file;
+    };
+    const auto marked = [](DeclarationLines file, std::vector<int> numbers) {
+        file.marksDropped = std::move(numbers);
+        return file;
+    };
+    const std::u16string changedSaid = u"声明文件 “/opt/q/32bitapi.txt” 在读取时被改动，列表中可能混有改动前后两个版本的行，"
+                                       u"请在文件写完后重新启动程序。";
     struct Row
     {
         const char *what;
@@ -109,6 +121,15 @@ TEST_CASE("the warnings for a file that was not read whole")
         {"shrank, and more than 1500 lines", shrunk(lines(Stop::LineLimit, 1500)),
          u"声明文件 “/opt/q/32bitapi.txt” 在读取时被改动：打开时有 900 字节，只读到 40 字节，最后一行可能不完整。\n"
          u"声明文件 “/opt/q/32bitapi.txt” 超过 1500 行，只载入了前 1500 行。"},
+        {"written while it was read, its size the same", changed(lines(Stop::End, 3)), changedSaid},
+        {"written while it was read, and shorter at the end", changed(shrunk(lines(Stop::End, 2))),
+         u"声明文件 “/opt/q/32bitapi.txt” 在读取时被改动：打开时有 900 字节，只读到 40 字节，最后一行可能不完整。\n"
+             + changedSaid},
+        {"byte-order marks at line starts", marked(lines(Stop::End, 5), {2, 5}),
+         u"声明文件 “/opt/q/32bitapi.txt” 的第 2、5 行以字节顺序标记（多为拼接文件时留下）开头，已将其去掉。"},
+        {"a byte-order mark, and more than 1500 lines", marked(lines(Stop::LineLimit, 1500), {1}),
+         u"声明文件 “/opt/q/32bitapi.txt” 的第 1 行以字节顺序标记（多为拼接文件时留下）开头，已将其去掉。\n"
+         u"声明文件 “/opt/q/32bitapi.txt” 超过 1500 行，只载入了前 1500 行。"},
     };
     for (const Row &row : rows) {
         INFO(std::string(row.what));
@@ -123,7 +144,7 @@ TEST_CASE("a program that does not know its own folder reads nothing and says wh
     CHECK(file.stop == catalogue::DeclarationLines::Stop::Failed);
     CHECK(file.lines.empty());
     CHECK(form::loadWarning(u"", file, u"")
-          == u"无法读取声明文件 “”：系统没有告知程序所在的文件夹。函数列表为空。\n"
+          == u"无法读取声明文件 32bitapi.txt：系统没有告知程序所在的文件夹。函数列表为空。\n"
              u"请把 32bitapi.txt 放在程序所在的文件夹中，然后重新启动程序。");
 }
 
@@ -185,6 +206,8 @@ TEST_CASE("lines fitted to the controls: cut to the limit, uncarried characters 
         straddling,
         std::u16string(u"a\0b\u2028c\u2029d\uFDD0e\uFDD1f\uFDD2", 12),
         std::u16string(limit + 5, u'\0'),
+        // Halves of surrogate pairs alone, at either end and between a whole pair.
+        std::u16string{0xDC00, u'a', 0xD800, 0xD83D, 0xDE00, 0xDFFF, u'b', 0xDBFF},
     };
     const form::FittedLines fitted = form::fitToControls(lines);
     CHECK(lines[0] == u"plain");
@@ -194,11 +217,12 @@ TEST_CASE("lines fitted to the controls: cut to the limit, uncarried characters 
     CHECK(lines[4] == u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFDD2");
     CHECK(lines[5] == std::u16string(limit, u'\uFFFD'));
     CHECK(fitted.cut == std::vector<int>{3, 4, 6});
-    CHECK(fitted.replaced == std::vector<int>{5, 6});
+    CHECK(lines[6] == u"\uFFFDa\uFFFD\U0001F600\uFFFDb\uFFFD");
+    CHECK(fitted.replaced == std::vector<int>{5, 6, 7});
     CHECK(form::fitWarning(u"/q/32bitapi.txt", fitted)
           == u"声明文件 “/q/32bitapi.txt” 的第 3、4、6 行超过 4096 个字符，列表和添加只取其前 4096 个字符。\n"
-             u"声明文件 “/q/32bitapi.txt” 的第 5、6 行含有文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、"
-             u"U+FDD0 或 U+FDD1），已替换为 U+FFFD（\uFFFD）。");
+             u"声明文件 “/q/32bitapi.txt” 的第 5、6、7 行含有文本框或剪贴板不能原样保存的字符（U+0000、U+2028、U+2029、"
+             u"U+FDD0、U+FDD1 或不成对的代理项），已替换为 U+FFFD（\uFFFD）。");
 
     form::FittedLines many;
     for (int n = 1; n <= 12; ++n)
@@ -206,4 +230,20 @@ TEST_CASE("lines fitted to the controls: cut to the limit, uncarried characters 
     CHECK(form::fitWarning(u"f", many)
           == u"声明文件 “f” 的第 2、4、6、8、10、12、14、16、18、20 等共 12 行超过 4096 个字符，列表和添加只取其前 4096 个字符。");
     CHECK(form::fitWarning(u"f", {}).empty());
+}
+
+TEST_CASE("a failure the system has no words for is named by its number")
+{
+    catalogue::DeclarationLines file;
+    file.stop = catalogue::DeclarationLines::Stop::Failed;
+    file.problem = catalogue::OpenProblem::System;
+    file.code = 1234;
+#ifdef _WIN32
+    const std::u16string named = u"Windows 错误 1234";
+#else
+    const std::u16string named = u"系统错误 1234";
+#endif
+    CHECK(form::systemError(1234) == named);
+    CHECK(form::loadWarning(u"f", file, u"").find(u"“f”：" + named + u"。") != std::u16string::npos);
+    CHECK(form::windowFailure(1234) == u"无法创建程序的窗口（" + named + u"），程序无法运行。");
 }

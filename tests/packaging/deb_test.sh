@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package as a user takes it: lintian finds no error, apt resolves its
-# dependencies on this system, dpkg installs it, the installed program starts from the
-# menu's command and reads the installed catalogue, and dpkg removes it again.
+# The Debian package as a user takes it: its dependencies come from the libraries and hold
+# no Qt package to one version, lintian finds no error, apt resolves its dependencies on this
+# system, dpkg installs it, the installed program starts from the menu's command and reads
+# the installed catalogue, and dpkg removes it again.
 #
 # The installing and removing happen in a throwaway root, never in the system: a Quorvel
 # the user installed stays as it was. dpkg --root gets a copy of the system's package
@@ -36,6 +37,25 @@ system_quorvel >"$work/system-before"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.00-1 ] || fail "the package's version is not 1.00-1"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-wqy-microhei | fonts-noto-cjk' || fail "no CJK font in Depends"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not computed from the libraries"
+# Any Qt 6 of the build's ABI will do: no Qt package may be held to one exact version.
+pinned=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | grep -E '^ *(lib)?qt6[^ ]* *\(= ' || true)
+[ -z "$pinned" ] || fail "Depends holds Qt to one version: $(echo $pinned)"
+
+# The guides, the catalogue's and the structures' documents, and no link among the
+# package's documents that leads outside it.
+# Exactly these files and links, so that nothing is missing and no build file rides along.
+# The structures' .srs files are the repository's.
+source=$(cd "$(dirname "$0")/../.." && pwd)
+expected=$( (printf '/usr/%s\n' bin/quorvel lib/quorvel/quorvel lib/quorvel/32bitapi.txt \
+                 share/applications/org.quorvel.Quorvel.desktop share/metainfo/org.quorvel.Quorvel.metainfo.xml \
+                 share/icons/hicolor/{16x16,32x32,48x48}/apps/quorvel.png share/man/man1/quorvel.1.gz \
+                 share/doc/quorvel/{copyright,changelog.Debian.gz,NOTICE} \
+                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,catalogue.md,structures.md}
+             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs) | LC_ALL=C sort)
+found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort)
+[ "$found" = "$expected" ] ||
+    fail "the package holds other files than expected: $(diff <(echo "$expected") <(echo "$found") | grep '^[<>]' | head -n 10)"
+python3 "$(dirname "$0")/link_check.py" "$deb" || fail "a document in the package links to something it does not carry"
 
 # Errors fail the test; the warnings that remain are shown (see the README for why).
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"

@@ -108,6 +108,16 @@ void tst_BadFiles::opensAndWorks_data()
     QTest::newRow("UTF-8 and GB18030 lines mixed")
         << bytes("FUNCTION long \xE5\x87\xBD\xE6\x95\xB0()\r\nFUNCTION long \xBA\xAF\xCA\xFD()\r\n") << 2 << QString();
     QTest::newRow("truncated UTF-16") << bytes(QByteArray("\xFF\xFE" "F\0(\0\n\0G", 9)) << 2 << QString();
+    // Halves of surrogate pairs alone, which no clipboard carries, in a UTF-16 catalogue.
+    const QChar lone[] = {QChar(0xD800), QChar(0xDC00), QChar(0xDBFF), QChar(0xD83D), QChar(0xDE00)};
+    QTest::newRow("lone surrogates in UTF-16")
+        << bytes(QByteArray("\xFF\xFE", 2)
+                 + utf16WithoutBom(QStringLiteral("FUNCTION long F") + lone[0] + QStringLiteral("(x)\r\nFUNCTION long G")
+                                   + lone[1] + lone[3] + lone[4] + lone[2] + QStringLiteral("()\r\n")))
+        << 2 << QStringLiteral("第 1、2 行含有");
+    QTest::newRow("GB18030 with its byte-order mark, two files joined")
+        << bytes("\x84\x31\x95\x33" "FUNCTION long \xBA\xAF\xCA\xFD()\r\n\x84\x31\x95\x33" "FUNCTION long F()\r\n") << 2
+        << QStringLiteral("第 2 行以字节顺序标记");
     QTest::newRow("NUL bytes") << bytes(QByteArray("\0\0\0\r\n\0F(\0", 9)) << 2 << QStringLiteral("第 1、2 行含有");
     QTest::newRow("100 000 lines") << bytes(manyLines(100000)) << 1500 << QStringLiteral("只载入了前 1500 行");
     QTest::newRow("one line of 1 MB")

@@ -1,5 +1,5 @@
-// Keys typed into the pad faster than it keeps up: queued as the window system queues input
-// it has not yet delivered, then the loop catches up. The pad must come out as typing the
+// Keys typed into the pad faster than it keeps up: queued for the window as input waits behind
+// a busy window, all delivered before anything posted while they are, then the loop catches up. The pad must come out as typing the
 // keys one at a time gives, and a run of letters must go in as one edit, not one per key.
 #include "windowfixture.h"
 
@@ -9,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <utility>
 
@@ -38,23 +37,33 @@ bool typesText(char16_t c)
     return c != u'\b' && c != u'\n' && c != cases::LeftArrow;
 }
 
+void queueKey(QWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(window, new QKeyEvent(type, key, modifiers, text));
+}
+
 // Queues every key, pressed and released, behind one another, as a busy window finds them.
 void queueKeys(QWindow *window, const std::u16string &keys)
 {
     for (const char16_t c : keys) {
         const auto [key, text] = keyFor(c);
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window, type, key, Qt::NoModifier, text);
+        queueKey(window, key, Qt::NoModifier, text);
     }
 }
 
 // Lets the loop deliver what is queued, and what that posts in turn.
 void catchUp()
 {
-    while (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+    bool caughtUp = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&caughtUp] {
+            QMetaObject::invokeMethod(qApp, [&caughtUp] { caughtUp = true; }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    while (!caughtUp)
         QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 }
 
 // The same keys, each delivered before the next is pressed.
@@ -229,18 +238,17 @@ void tst_FastTyping::inputBetweenKeys()
         const QPoint at = f.pad->viewport()->mapTo(f.window.get(), QPoint(1, 1));
         const QPoint global = f.window->mapToGlobal(at);
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window, at, global, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                Qt::LeftButton, type);
+            QCoreApplication::postEvent(
+                window, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                        Qt::NoModifier));
         break;
     }
     case Between::AltA:
     case Between::AltC: {
         const Qt::Key key = between == Between::AltA ? Qt::Key_A : Qt::Key_C;
         const QString text = between == Between::AltA ? QStringLiteral("a") : QStringLiteral("c");
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window, type, key, Qt::AltModifier, text);
+        queueKey(window, key, Qt::AltModifier, text);
         break;
     }
     }

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include <window/form.h>
+#include <window/texts.h>
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -37,6 +40,8 @@ private slots:
     void neverLargerThanTheScreens();
     void loadProblem_data();
     void loadProblem();
+    void withoutDisplay_data();
+    void withoutDisplay();
 
 private:
     frmQuorvel *open(const QByteArray &catalogue);
@@ -294,6 +299,52 @@ void tst_Startup::loadProblem()
     QCOMPARE(box->buttons().first()->text(), QStringLiteral("确定"));
     QCOMPARE(m_window->findChild<QListView *>(QStringLiteral("LstName"))->model()->rowCount(), entries);
     QVERIFY(m_window->isVisible());
+}
+
+void tst_Startup::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("qtSpeaksFirst");
+
+    // A display number no X server here listens on.
+    int unused = 4242;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    const QString noServer = QStringLiteral("DISPLAY=:%1").arg(unused);
+
+    QTest::newRow("no display at all") << QStringList() << false;
+    QTest::newRow("DISPLAY names no server") << QStringList{noServer} << true;
+    QTest::newRow("xcb asked for, no DISPLAY") << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << true;
+}
+
+void tst_Startup::withoutDisplay()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, qtSpeaksFirst);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString &pair : environment)
+        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(m_dir.path());
+    program.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    QVERIFY2(program.waitForFinished(20000), "the program did not exit without a display");
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+    // An exit with a status of its own, not Qt's abort.
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+
+    // Both languages, and the last word the user reads is the program's, not Qt's.
+    const QStringList lines = errors.trimmed().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(errors));
+    QVERIFY2(lines.at(lines.size() - 2).contains(QStringLiteral("需要图形显示环境")), qPrintable(errors));
+    QVERIFY2(lines.last().contains(QStringLiteral("needs a graphical display")), qPrintable(errors));
+    QCOMPARE(errors.contains(QStringLiteral("Reinstalling")), qtSpeaksFirst);
 }
 
 QTEST_MAIN(tst_Startup)

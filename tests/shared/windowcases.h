@@ -241,6 +241,14 @@ inline std::string numberedLines(int count)
 inline const std::vector<LoadProblemCase> loadProblemCases = {
     {"missing file", false, "", 0, u"无法读取", true},
     {"1501 lines", true, numberedLines(1501), 1500, u"只载入了前 1500 行"},
+    {"a doubled byte-order mark", true,
+     "\xEF\xBB\xBF\xEF\xBB\xBF" "FUNCTION long _lclose(long hFile) LIBRARY \"kernel32.dll\"\r\n"
+     "FUNCTION long _lcreat(string lpPathName, long iAttribute) LIBRARY \"kernel32.dll\"\r\n",
+     2, u"第 1 行以字节顺序标记"},
+    {"two catalogues with byte-order marks joined", true,
+     "\xEF\xBB\xBF" "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n"
+     "\xEF\xBB\xBF" "FUNCTION ulong GetTickCount() LIBRARY \"kernel32.dll\"\r\n",
+     2, u"第 2 行以字节顺序标记"},
 };
 
 // ---- The list's scroll position ----

@@ -4,6 +4,7 @@
 // go in through SendInput and come out of the message queue through the window's own
 // keyboard rules, exactly as in the program's message loop.
 
+#include <window/texts.h>
 #include <window/win32/frmquorvel.h>
 
 #include "temporaryfolder.h"

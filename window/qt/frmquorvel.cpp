@@ -4,6 +4,7 @@
 #include "padedit.h"
 
 #include <window/form.h>
+#include <window/texts.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -251,26 +252,25 @@ void frmQuorvel::showEvent(QShowEvent *event)
         QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);
 }
 
-void frmQuorvel::showLoadProblems()
+void frmQuorvel::warn(const QString &objectName, const QString &warning)
 {
     // Window-modal and not blocking: the window stays usable behind the message.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), qstring(m_behaviour.loadProblems()),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("loadProblem"));
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), warning, QMessageBox::Ok, this);
+    box->setObjectName(objectName);
     // The window's language, not the system's: Qt would caption the button in English.
     box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
+void frmQuorvel::showLoadProblems()
+{
+    warn(QStringLiteral("loadProblem"), qstring(m_behaviour.loadProblems()));
+}
+
 void frmQuorvel::showPasteProblem(const QString &warning)
 {
-    // As the load's problems: in front of the window, which stays usable behind it.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), warning, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("pasteProblem"));
-    box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    warn(QStringLiteral("pasteProblem"), warning);
 }
 
 void frmQuorvel::txtFind_Change()
@@ -342,16 +342,12 @@ void frmQuorvel::cmdClear_Click()
     // stack: Ctrl+Z brings back what Clear took, hand-typed text included.
     QTextCursor all(TxtFunction->document());
     all.select(QTextCursor::Document);
-    all.insertText(qstring(form::Behaviour::cleared()));
+    all.insertText(QString());
     TxtFunction->setTextCursor(all);
 }
 
 void frmQuorvel::cmdCopy_Click()
 {
     TxtFunction->flushTyped();
-    const QString pad = padText();
-    const std::u16string_view copied = form::Behaviour::copied(view(pad));
-    // The pad's own text when that is what goes, rather than one more copy of megabytes.
-    const bool whole = copied.data() == view(pad).data() && copied.size() == std::size_t(pad.size());
-    QGuiApplication::clipboard()->setText(whole ? pad : qstring(copied));
+    QGuiApplication::clipboard()->setText(padText());
 }

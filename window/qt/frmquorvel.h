@@ -48,6 +48,7 @@ private:
     QString padText() const;
     void showLoadProblems();
     void showPasteProblem(const QString &warning);
+    void warn(const QString &objectName, const QString &warning);
     void boundToScreens();
 
     form::Behaviour m_behaviour; // holds apiDecl and the names

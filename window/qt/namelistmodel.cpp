@@ -18,10 +18,5 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    const std::u16string_view name = entry(index.row());
-    const std::size_t cut = form::shownNameLength(name);
-    QString shown = QStringView(name.data(), qsizetype(cut)).toString();
-    if (cut < name.size())
-        shown.append(QChar(form::ShownNameEllipsis));
-    return shown;
+    return QString::fromStdU16String(form::shownName(entry(index.row())));
 }

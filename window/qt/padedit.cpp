@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
-#include <qpa/qwindowsysteminterface.h>
+#include <QWindow>
 
 #include <string>
 #include <utility>
@@ -31,11 +31,6 @@ bool typesOnly(const QKeyEvent *key)
             return false;
     }
     return true;
-}
-
-bool inputWaits()
-{
-    return QWindowSystemInterface::windowSystemEventsQueued() > 0;
 }
 
 } // namespace
@@ -68,8 +63,8 @@ bool PadEdit::keepsHeld(const QEvent *event) const
         return typesOnly(static_cast<const QKeyEvent *>(event));
     case QEvent::KeyPress: // keyPressEvent decides
         return typesOnly(static_cast<const QKeyEvent *>(event));
-    case QEvent::KeyRelease:
-        return typesOnly(static_cast<const QKeyEvent *>(event)) && inputWaits();
+    case QEvent::KeyRelease: // a held key's release: the flush posted at the first key follows
+        return typesOnly(static_cast<const QKeyEvent *>(event));
     default:
         return false;
     }
@@ -77,9 +72,33 @@ bool PadEdit::keepsHeld(const QEvent *event) const
 
 bool PadEdit::event(QEvent *event)
 {
+    // The window the keys come through exists once the pad is shown, and may change with it.
+    if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
+        if (QWindow *handle = window()->windowHandle(); handle != m_watched) {
+            if (m_watched)
+                m_watched->removeEventFilter(this);
+            m_watched = handle;
+            if (handle)
+                handle->installEventFilter(this);
+        }
+    }
     if (!m_held.isEmpty() && !keepsHeld(event))
         flushTyped();
     return QPlainTextEdit::event(event);
+}
+
+bool PadEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window hands the pad the very key press it was given; one the window did not bring
+    // was sent by code, which may read the pad at once. A shortcut's check may reach the window
+    // between the press and its delivery, so only the release forgets it.
+    if (watched == m_watched) {
+        if (event->type() == QEvent::KeyPress)
+            m_fromWindow = event;
+        else if (event->type() == QEvent::KeyRelease)
+            m_fromWindow = nullptr;
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
 }
 
 bool PadEdit::viewportEvent(QEvent *event)
@@ -92,14 +111,17 @@ bool PadEdit::viewportEvent(QEvent *event)
 
 void PadEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool fromWindow = event == std::exchange(m_fromWindow, nullptr);
     if (!typesOnly(event) || isReadOnly() || overwriteMode()) {
         flushTyped();
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    if (inputWaits()) {
+    if (fromWindow) {
+        // The window system hands over all the input it has queued before the loop runs
+        // what is posted, so a flush posted at the first key held comes after the last key
+        // queued behind it.
         m_held += event->text();
-        // Should nothing follow the last key held, the queue still puts it in.
         if (!m_flushPosted) {
             m_flushPosted = true;
             QMetaObject::invokeMethod(
@@ -119,7 +141,7 @@ void PadEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // Nothing waits: the key goes in as it always has.
+    // Sent by code: the key goes in as it always has.
     QPlainTextEdit::keyPressEvent(event);
 }
 

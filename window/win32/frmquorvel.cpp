@@ -708,14 +708,9 @@ void frmQuorvel::apiLoad(const platform::NativePath &filename)
     SendMessageW(LstName, WM_SETREDRAW, FALSE, 0);
     SendMessageW(LstName, LB_RESETCONTENT, 0, 0);
     SendMessageW(LstName, LB_INITSTORAGE, names.size(), LPARAM(characters * sizeof(wchar_t)));
-    std::wstring shown;
     for (const std::u16string_view name : names) {
         // A name of megabytes is drawn cut; the entry stays whole for the search and Add.
-        const std::size_t cut = form::shownNameLength(name);
-        shown.assign(wide(name), cut);
-        if (cut < name.size())
-            shown += wchar_t(form::ShownNameEllipsis);
-        SendMessageW(LstName, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        SendMessageW(LstName, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(form::shownName(name))));
     }
     SendMessageW(LstName, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(LstName, nullptr, TRUE);
@@ -781,7 +776,7 @@ void frmQuorvel::cmdClear_Click()
     // forgets it: Ctrl+Z brings back what Clear took, hand-typed text included.
     SendMessageW(TxtFunction, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageW(TxtFunction, EM_SETSEL, 0, -1);
-    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(form::Behaviour::cleared()).c_str()));
+    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
 }
 
 void frmQuorvel::cmdCopy_Click()
@@ -804,26 +799,8 @@ void frmQuorvel::cmdCopy_Click()
     } else {
         got = std::max(GetWindowTextW(TxtFunction, text, length + 1), 0);
     }
-    const std::u16string_view pad(reinterpret_cast<const char16_t *>(text), std::size_t(got));
-    const std::u16string_view copied = form::Behaviour::copied(pad);
-    if (copied.data() != pad.data() || copied.size() != pad.size()) {
-        // Some other text than the pad's own: a block of its own.
-        const HGLOBAL other = GlobalAlloc(GMEM_MOVEABLE, (copied.size() + 1) * sizeof(wchar_t));
-        auto *otherText = other ? static_cast<wchar_t *>(GlobalLock(other)) : nullptr;
-        if (otherText) {
-            std::copy(copied.begin(), copied.end(), otherText);
-            otherText[copied.size()] = L'\0';
-            GlobalUnlock(other);
-        }
-        GlobalUnlock(memory);
-        GlobalFree(memory);
-        if (!otherText)
-            return;
-        memory = other;
-    } else {
-        text[got] = L'\0';
-        GlobalUnlock(memory);
-    }
+    text[got] = L'\0';
+    GlobalUnlock(memory);
 
     if (!openClipboard(m_window)) {
         GlobalFree(memory);

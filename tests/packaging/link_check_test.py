@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""link_check.py on small trees: a sound one passes, and each tree with one dangling link
+fails naming it, whether the tree is a folder or a zip."""
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'link_check.py')
+
+SOUND = {
+    'README.txt': 'Files\r\nquorvel.exe   the program\r\ndocs\\guide.md the guide\r\ndocs\\parts\\  the parts\r\n',
+    'quorvel.exe': '',
+    'docs/guide.md': ('# Guide\n\nSee [the parts](parts.md#two-words), [a part](parts/a.srs), [all](parts/*.srs),\n'
+                      '[here](#guide), ![picture](pic.png), <https://example.org/not-shipped.md>,\n'
+                      '`[code](missing.md)` and [ref].\n\n```\n[fenced](missing.md)\n```\n\n[ref]: parts.md#a-rect-x86\n'),
+    'docs/parts.md': '# Parts\n\n## Two words\n\n## A `RECT` (x86)\n\n## Two words\n',
+    'docs/pic.png': '',
+    'docs/parts/a.srs': '',
+}
+
+# Each: what is damaged, the files that change (None removes one), the text the report names.
+DAMAGED = [
+    ('a linked file is missing', {'docs/parts.md': None}, 'parts.md'),
+    ('a heading is missing', {'docs/parts.md': '# Parts\n'}, 'no heading #two-words'),
+    ('the second of two headings', {'docs/guide.md': '[x](parts.md#two-words-2)\n'}, '#two-words-2'),
+    ('a link leaves the tree', {'docs/guide.md': '[x](../../etc/passwd)\n'}, '../../etc/passwd'),
+    ('a pattern matches nothing', {'docs/guide.md': '[x](parts/*.sru)\n'}, 'parts/*.sru'),
+    ('a picture is missing', {'docs/pic.png': None}, 'pic.png'),
+    ('a reference definition', {'docs/guide.md': '[r]\n\n[r]: nothere.md\n'}, 'nothere.md'),
+    ('a Windows path in a text file', {'README.txt': 'Read docs\\missing.md first.\r\n'}, 'docs\\missing.md'),
+    ('a listed file in a text file', {'quorvel.exe': None}, 'quorvel.exe'),
+]
+
+
+def write(top, files):
+    for name, text in files.items():
+        path = os.path.join(top, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'w', encoding='utf-8', newline='') as f:
+            f.write(text)
+
+
+def run(target):
+    done = subprocess.run([sys.executable, CHECK, target], capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def main():
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch:
+        sound = os.path.join(scratch, 'sound')
+        write(sound, SOUND)
+        status, output = run(sound)
+        if status != 0:
+            failures.append(f'the sound tree fails: {output}')
+        for what, change, named in DAMAGED:
+            files = {k: v for k, v in {**SOUND, **change}.items() if v is not None}
+            top = os.path.join(scratch, what.replace(' ', '_'))
+            write(top, files)
+            archive = top + '.zip'
+            with zipfile.ZipFile(archive, 'w') as z:
+                for name in files:
+                    z.write(os.path.join(top, name), name)
+            for target in (top, archive):
+                status, output = run(target)
+                if status == 0 or named not in output:
+                    failures.append(f'{what} ({os.path.basename(target)}): status {status}, {output.strip()}')
+    for failure in failures:
+        print('FAIL:', failure)
+    if failures:
+        sys.exit(1)
+    print('PASS: the sound tree passes; each dangling link is reported, in a folder and in a zip')
+
+
+if __name__ == '__main__':
+    main()
