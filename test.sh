@@ -15,8 +15,8 @@ cd "$(dirname "$0")"
 trap summary_exit EXIT
 section "Packages the tests need, installed when missing"
 ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
-    gcc-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
+    binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 \
+    mingw-w64-x86-64-dev gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
     lintian dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
 # libFuzzer's runtime comes in a package named after clang's major version (14 on Debian 12).
 ensure_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"

@@ -26,6 +26,8 @@ list(TRANSFORM QUORVEL_SHIPPED_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_V
 install(FILES ${shipped_docs} DESTINATION share/doc/quorvel)
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION share/doc/quorvel/structures)
+file(GLOB constant_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/constants/*.sru)
+install(FILES ${constant_sources} DESTINATION share/doc/quorvel/constants)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)

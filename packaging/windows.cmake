@@ -21,7 +21,7 @@ add_library(quorvel_resources OBJECT ${QUORVEL_RC})
 set_source_files_properties(${QUORVEL_RC} PROPERTIES OBJECT_DEPENDS ${QUORVEL_ICO})
 target_link_libraries(quorvel PRIVATE quorvel_resources)
 
-# One folder: the program, its catalogue beside it, the guides and the notices. The
+# One folder: the program, its catalogue beside it, the guides, the constants and the notices. The
 # text files a user opens get Windows line breaks, so that any Notepad shows them.
 set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
 foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows.txt;README.txt")
@@ -48,9 +48,11 @@ foreach(doc ${QUORVEL_SHIPPED_DOCS})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/${doc})
     install(FILES ${text_dir}/docs/${doc} DESTINATION docs)
 endforeach()
-# The structures as PowerBuilder source files, already UTF-16LE with CR LF.
+# The structures and the constants as PowerBuilder source files, already UTF-16LE with CR LF.
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION docs/structures)
+file(GLOB constant_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/constants/*.sru)
+install(FILES ${constant_sources} DESTINATION docs/constants)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(QUORVEL_WINDOWS_ARCH x86_64)

@@ -41,17 +41,17 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not 
 pinned=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | grep -E '^ *(lib)?qt6[^ ]* *\(= ' || true)
 [ -z "$pinned" ] || fail "Depends holds Qt to one version: $(echo $pinned)"
 
-# The guides, the catalogue's and the structures' documents, and no link among the
-# package's documents that leads outside it.
+# The guides, the catalogue's, the structures' and the constants' documents, and no link among
+# the package's documents that leads outside it.
 # Exactly these files and links, so that nothing is missing and no build file rides along.
-# The structures' .srs files are the repository's.
+# The structures' .srs files and the constants' .sru files are the repository's.
 source=$(cd "$(dirname "$0")/../.." && pwd)
 expected=$( (printf '/usr/%s\n' bin/quorvel lib/quorvel/quorvel lib/quorvel/32bitapi.txt \
                  share/applications/org.quorvel.Quorvel.desktop share/metainfo/org.quorvel.Quorvel.metainfo.xml \
                  share/icons/hicolor/{16x16,32x32,48x48}/apps/quorvel.png share/man/man1/quorvel.1.gz \
                  share/doc/quorvel/{copyright,changelog.Debian.gz,NOTICE} \
-                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,catalogue.md,structures.md}
-             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs) | LC_ALL=C sort)
+                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,catalogue.md,structures.md,constants.md}
+             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs constants/*.sru) | LC_ALL=C sort)
 found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort)
 [ "$found" = "$expected" ] ||
     fail "the package holds other files than expected: $(diff <(echo "$expected") <(echo "$found") | grep '^[<>]' | head -n 10)"
@@ -93,6 +93,11 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 [ "$(PATH="$root/usr/bin:$PATH" command -v "$command")" = "$root/usr/bin/quorvel" ] ||
     fail "the menu's command '$command' is not /usr/bin/quorvel"
 catalogue="$root/usr/lib/quorvel/32bitapi.txt"
+# The documentation beside the notices: the structures and the constants, as the repository has them.
+for f in structures.md constants.md $(cd "$source/docs" && ls structures/*.srs constants/*.sru); do
+    cmp -s "$root/usr/share/doc/quorvel/$f" "$source/docs/$f" ||
+        fail "/usr/share/doc/quorvel/$f differs from the repository's docs/$f"
+done
 
 start_xvfb
 expect_program_reads "$root/usr/bin/$command" "$catalogue"
