@@ -46,12 +46,14 @@ section_note() {
 
 # Runs ctest with the arguments given and notes the tests that failed, did not run or
 # skipped cases inside (QtTest's SKIP, doctest's "skipped:" messages), with the reasons.
+# With QUORVEL_CTEST_RESULTS set, also writes there each test's status and skips, one a
+# line in a stable order, for runs that must agree to be compared.
 run_ctest() {
     local junit status=0 notes
     junit=$(mktemp "${TMPDIR:-/tmp}/quorvel-ctest.XXXXXX")
     # The whole output of passing tests too, where the skips are told.
     ctest "$@" --output-junit "$junit" --test-output-size-passed 16777216 || status=$?
-    notes=$(/usr/bin/python3 - "$junit" <<'EOF' 2>/dev/null || true
+    notes=$(/usr/bin/python3 - "$junit" "${QUORVEL_CTEST_RESULTS:-}" <<'EOF' 2>/dev/null || true
 import re, sys, xml.etree.ElementTree as ET
 try:
     cases = ET.parse(sys.argv[1]).getroot().iter("testcase")
@@ -83,6 +85,12 @@ if notrun:
 if skips:
     parts.append("skipped inside: " + ", ".join(dict.fromkeys(skips)))
 print("; ".join(parts))
+if sys.argv[2]:
+    with open(sys.argv[2], "w") as results:
+        for case in sorted(ET.parse(sys.argv[1]).getroot().iter("testcase"), key=lambda c: c.get("name")):
+            results.write(f"{case.get('name')}: {case.get('status')}\n")
+        for skip in sorted(set(skips)):
+            results.write(f"skipped inside {skip}\n")
 EOF
 )
     rm -f "$junit"

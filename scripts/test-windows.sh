@@ -22,10 +22,8 @@ jobs=${QUORVEL_JOBS:-$(nproc)}
 test_arch() {
     cmake --preset "windows-$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
     cmake --build --preset "windows-$1" -j"$jobs"
-    run_ctest --preset "windows-$1" -j"$jobs"
-    ctest --preset "windows-$1" --show-only=json-v1 |
-        /usr/bin/python3 -c 'import json, sys; print("\n".join(sorted(t["name"] for t in json.load(sys.stdin)["tests"])))' \
-            >"build/windows-$1/test-list.txt"
+    rm -f "build/windows-$1/test-results.txt"
+    QUORVEL_CTEST_RESULTS="build/windows-$1/test-results.txt" run_ctest --preset "windows-$1" -j"$jobs"
 }
 
 section "Windows, x86_64"
@@ -34,13 +32,13 @@ test_arch x86_64
 section "Windows, i686"
 test_arch i686
 
-section "Windows: both executables ran the same tests"
-# A test that one architecture registers and the other does not is a difference too.
-if ! diff -u build/windows-x86_64/test-list.txt build/windows-i686/test-list.txt; then
-    echo "The two Windows builds do not run the same tests (- x86_64, + i686)" >&2
+section "Windows: both executables ran the same tests, with the same results"
+# A test that one architecture registers and the other does not, or a case that one skips
+# and the other runs, is a difference too.
+if ! diff -u build/windows-x86_64/test-results.txt build/windows-i686/test-results.txt; then
+    echo "The two Windows builds' results differ (- x86_64, + i686)" >&2
     exit 1
 fi
-section_note "$(wc -l <build/windows-i686/test-list.txt) tests on each"
 
 section "Windows benchmarks, one short run (bench/win32/run.sh gives the real figures)"
 bench/win32/run.sh --quick --build-dir build/windows-x86_64
