@@ -183,8 +183,9 @@ TEST_CASE("the list, the pad and the find box are the controls they must be")
     CHECK((pad & ES_AUTOHSCROLL) == 0); // long lines wrap
     CHECK((pad & ES_READONLY) == 0);
     // The pad does not stop at the 32 767 characters an EDIT takes by default; the find
-    // box takes one more than the longest name, GetTickCount.
-    CHECK(SendMessageW(f.pad, EM_GETLIMITTEXT, 0, 0) > 0x7FFFFFF);
+    // box takes one more than the longest name, GetTickCount. The limit is unsigned: a
+    // multiline EDIT without one answers 0xFFFFFFFF, which a 32-bit LRESULT holds as -1.
+    CHECK(DWORD(SendMessageW(f.pad, EM_GETLIMITTEXT, 0, 0)) > 0x7FFFFFF);
     CHECK(SendMessageW(f.find, EM_GETLIMITTEXT, 0, 0) == LRESULT(std::wstring_view(L"GetTickCount").size() + 1));
     CHECK((style(f.find) & ES_MULTILINE) == 0);
 }
