@@ -6,10 +6,14 @@
 # checksums, the Debian package installed, used and removed in a throwaway root, the suite
 # under AddressSanitizer, LeakSanitizer and UBSan, and a minute of fuzzing
 # (QUORVEL_FUZZ_SECONDS sets how long). What the tests write outside build/ and dist/
-# goes into one temporary folder, removed at the end.
+# goes into one temporary folder, removed at the end. Ends with a summary of every part,
+# passed, failed or not run.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
+. scripts/summary.sh
+trap summary_exit EXIT
+section "Packages the tests need, installed when missing"
 ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
     binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 \
     mingw-w64-x86-64-dev gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
@@ -21,36 +25,39 @@ ensure_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 # temporary files, Wine's prefixes and their template, the compiled locale, and the caches and
 # settings that Qt, fontconfig and Wine would otherwise leave in the home folder.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'summary_exit; rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 
-jobs=$(nproc)
+# QUORVEL_JOBS limits the build's and the tests' parallel jobs (every core by default).
+jobs=${QUORVEL_JOBS:-$(nproc)}
+export QUORVEL_JOBS=$jobs
 warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-echo "== Test suite"
+section "Test suite"
 cmake --preset dev "$warnings_as_errors"
 cmake --build --preset dev -j"$jobs"
-ctest --preset dev -j"$jobs"
+run_ctest --preset dev -j"$jobs"
 
-echo "== Benchmarks, a smoke run on the debug build (bench/run.sh gives the real figures)"
+section "Benchmarks, a smoke run on the debug build (bench/run.sh gives the real figures)"
 bench/run.sh --quick --build-dir build/dev
 
-echo "== The Windows build, tested under Wine"
+section "The Windows build, tested under Wine"
 scripts/test-windows.sh
 
-echo "== Release artefacts in dist/, with their checksums"
+section "Release artefacts in dist/, with their checksums"
 scripts/release.sh
 (cd dist && sha256sum --check --quiet SHA256SUMS)
 
-echo "== The Debian package: lintian, installed, used and removed in a throwaway root (yours stays)"
+section "The Debian package: lintian, installed, used and removed in a throwaway root (yours stays)"
 tests/packaging/deb_test.sh dist/quorvel_*_amd64.deb
 
-echo "== Test suite under AddressSanitizer, LeakSanitizer and UBSan"
+section "Test suite under AddressSanitizer, LeakSanitizer and UBSan"
 cmake --preset asan "$warnings_as_errors"
 cmake --build --preset asan -j"$jobs"
-ctest --preset asan -j"$jobs"
+run_ctest --preset asan -j"$jobs"
 
-echo "== Fuzzing the catalogue loader and the name search for ${QUORVEL_FUZZ_SECONDS:-60} s"
+section "Fuzzing the catalogue loader and the name search"
+section_note "for ${QUORVEL_FUZZ_SECONDS:-60} s"
 cmake --preset fuzz "$warnings_as_errors"
 cmake --build --preset fuzz -j"$jobs"
 corpus=$(mktemp -d)

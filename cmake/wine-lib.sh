@@ -15,12 +15,28 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # prefix a user made once and starts under another language.
 : "${QUORVEL_WINE_PREFIX_LOCALE:=zh_CN.UTF-8}"
 
+# The kind of prefix a Windows program needs, from the machine field of its PE header:
+# win32 for an i386 executable, win64 for an x86-64 one.
+wine_arch_of() {
+    local offset machine
+    offset=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')
+    [ -n "$offset" ] || return 1
+    machine=$(od -An -tu2 -j$((offset + 4)) -N2 "$1" 2>/dev/null | tr -d ' ')
+    case $machine in
+        332) echo win32 ;;   # 0x014c
+        34404) echo win64 ;; # 0x8664
+        *) return 1 ;;
+    esac
+}
+
+# One template per Wine version, prefix locale and architecture: a 32-bit program needs
+# a prefix made with WINEARCH=win32, which a 64-bit one cannot share.
 wine_template_dir() {
     local version
     version=$(WINEDEBUG=-all wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' '_')
     local made_in=
     [ "$QUORVEL_WINE_PREFIX_LOCALE" = zh_CN.UTF-8 ] || made_in="-$QUORVEL_WINE_PREFIX_LOCALE"
-    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-3${made_in}}"
+    echo "${QUORVEL_WINE_TEMPLATE:-${TMPDIR:-/tmp}/quorvel-wine-$(id -u)-${version}-4-${WINEARCH:-win64}${made_in}}"
 }
 
 # Makes the template prefix unless it is there; parallel callers wait for the first.
@@ -44,6 +60,14 @@ wine_make_template() {
         touch "$template.new/.quorvel-ready"
         rm -rf "$template"
         mv "$template.new" "$template"
+        # The templates of one Wine version hold the same DLLs (a 32-bit prefix's system32
+        # is a 64-bit one's syswow64), some 500 MB each: one copy of each file on disk.
+        # Clones never write into them; the registry, which Wine rewrites, stays apart.
+        local sibling siblings=()
+        for sibling in "${template%-win*}"-win*; do
+            [ "$sibling" != "$template" ] && [ -f "$sibling/.quorvel-ready" ] && siblings+=("$sibling")
+        done
+        [ ${#siblings[@]} -eq 0 ] || hardlink -q -c -s 4096 -x '\.reg$' "$template" "${siblings[@]}" >/dev/null 2>&1 || true
     ) 9>"$template.lock" || { echo "wine-lib: could not make the Wine prefix $template" >&2; return 1; }
 }
 
@@ -62,8 +86,18 @@ wine_stop_xvfb() {
 }
 
 # Clones the template into $1 (which must not exist), makes it the prefix of this shell
-# and starts its wineserver, which stays until wine_leave_prefix.
+# and starts its wineserver, which stays until wine_leave_prefix. Given the program $2, the
+# prefix is of the architecture it needs (win64 otherwise, or what WINEARCH says); the
+# loader is always `wine`, which runs a 64-bit program in a 64-bit prefix through wine64.
 wine_enter_prefix() {
+    if [ -n "${2:-}" ]; then
+        WINEARCH=$(wine_arch_of "$2") || { echo "wine-lib: $2 is not a 32-bit or 64-bit Windows program" >&2; return 1; }
+    fi
+    export WINEARCH=${WINEARCH:-win64}
+    if [ "$WINEARCH" = win32 ] && [ ! -x /usr/lib/wine/wine ]; then
+        echo "wine-lib: a 32-bit program needs Wine's 32-bit side (Debian package wine32:i386)" >&2
+        return 1
+    fi
     local template
     template=$(wine_template_dir)
     wine_make_template || return 1

@@ -23,7 +23,7 @@ if [ "${QUORVEL_WINE_DISPLAY:-}" != inherit ]; then
     wine_start_xvfb "$work" || exit 1
 fi
 
-wine_enter_prefix "$work/prefix" || exit 1
+wine_enter_prefix "$work/prefix" "$1" || exit 1
 # QUORVEL_WINE_DPI: the desktop's DPI for this run, as a user sets it in the display settings.
 if [ -n "${QUORVEL_WINE_DPI:-}" ]; then
     wine_set_dpi "$QUORVEL_WINE_DPI" || { echo "wine-run: could not set the DPI to $QUORVEL_WINE_DPI" >&2; exit 1; }

@@ -4,6 +4,7 @@
 #include <catalogue/declarationtable.h>
 #include <catalogue/namesearch.h>
 #include <window/form.h>
+#include <window/load.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -24,6 +24,14 @@ ensure_packages() {
                     libxinerama1 libxcomposite1 libxxf86vm1; do
                     is_installed "$part" || missing+=("$part")
                 done ;;
+            # The same for 32-bit programs: Wine's 32-bit side and the 32-bit builds of the
+            # libraries its X driver loads (the fonts are shared).
+            wine32-x11)
+                local part
+                for part in wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 \
+                    libxfixes3:i386 libxinerama1:i386 libxcomposite1:i386 libxxf86vm1:i386; do
+                    is_installed "$part" || missing+=("$part")
+                done ;;
             *)
                 is_installed "$pkg" || missing+=("$pkg") ;;
         esac
@@ -32,6 +40,17 @@ ensure_packages() {
 
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    # A package named with an architecture (wine32:i386) needs that architecture known to
+    # dpkg first; the apt-get update below then reads its package lists.
+    local arch
+    for pkg in "${missing[@]}"; do
+        [[ "$pkg" == *:* ]] || continue
+        arch=${pkg##*:}
+        [ "$arch" = "$(dpkg --print-architecture)" ] && continue
+        dpkg --print-foreign-architectures | grep -qx "$arch" && continue
+        echo "Adding the $arch architecture to dpkg"
+        "${sudo[@]}" dpkg --add-architecture "$arch"
+    done
     echo "Installing missing packages: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -33,13 +33,7 @@ double nowMs()
 // Every message waiting, as the program's loop handles it.
 void pump(frmQuorvel &window)
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!window.preTranslateMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    window.handleWaiting();
 }
 
 void paint(frmQuorvel &window, HWND control)

@@ -161,7 +161,7 @@ TEST_CASE("lines, line breaks and encodings")
     for (const Row &row : rows) {
         INFO(std::string(row.what));
         if (row.needsFullGb18030 && !fullGb18030()) {
-            MESSAGE("skipped: this system has no GB18030 code page (54936): ", row.what);
+            MESSAGE("skipped: this system has no GB18030 code page (54936): ", std::string(row.what));
             continue;
         }
         const DeclarationLines fromFile = readPath(folder.write("32bitapi.txt", row.bytes));

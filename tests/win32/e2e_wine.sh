@@ -19,7 +19,7 @@ printf 'FUNCTION long SleepNotMine() LIBRARY "x.dll"\r\n' >"$work/elsewhere/32bi
 
 # The X server first: the first wine process binds the prefix to it.
 start_xvfb
-wine_enter_prefix "$work/prefix"
+wine_enter_prefix "$work/prefix" "$app/quorvel.exe"
 trap 'wine_leave_prefix; cleanup' EXIT
 run_quorvel() { cd "$work/elsewhere" && wine_run "$app/quorvel.exe"; }
 start_program run_quorvel

@@ -21,7 +21,7 @@ for decoy in "$work/elsewhere" "$work/elsewhere/UNC/localhost/share"; do
 done
 
 start_xvfb
-wine_enter_prefix "$work/prefix"
+wine_enter_prefix "$work/prefix" "$work/share/quorvel.exe"
 trap 'wine_leave_prefix; cleanup' EXIT
 # Wine serves \\server\share from the prefix's dosdevices/unc/server/share.
 mkdir -p "$WINEPREFIX/dosdevices/unc/localhost"

@@ -8,9 +8,11 @@
 #include <window/win32/frmquorvel.h>
 
 #include "temporaryfolder.h"
+#include "windowcases.h"
 
 #include <doctest/doctest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +47,12 @@ inline void pump(frmQuorvel *window, DWORD quietMs = 30)
 {
     DWORD quietSince = GetTickCount();
     for (;;) {
+        bool any = window && window->handleWaiting();
         MSG message;
-        bool any = false;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (!window && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             any = true;
-            if (message.message == WM_QUIT)
-                continue;
-            if (!window || !window->preTranslateMessage(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
         }
         if (any)
             quietSince = GetTickCount();
@@ -206,6 +204,40 @@ struct WindowFixture
     HWND clear = nullptr;
     HWND copy = nullptr;
 };
+
+// The catalogue most tests open: the pad's cases' lines.
+inline const std::string fixture = cases::padCatalogue;
+
+// What a message box owned by the window said, read by watchForMessageBox.
+struct BoxWatch
+{
+    HWND owner;
+    std::wstring caption;
+    std::wstring text;
+    bool found = false;
+    std::atomic<bool> stop{false}; // set once no box can come any more
+};
+
+// Runs beside the window's thread, which the message box holds in its own loop: reads
+// the box and presses its OK button.
+inline DWORD WINAPI watchForMessageBox(void *parameter)
+{
+    auto *watch = static_cast<BoxWatch *>(parameter);
+    for (int i = 0; i < 500 && !watch->found && !watch->stop; ++i) {
+        for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box;
+             box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+            if (GetWindow(box, GW_OWNER) != watch->owner || !IsWindowVisible(box))
+                continue;
+            watch->caption = WindowFixture::text(box);
+            watch->text = WindowFixture::text(GetDlgItem(box, 0xFFFF));
+            watch->found = true;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            break;
+        }
+        Sleep(10);
+    }
+    return 0;
+}
 
 // The clipboard's text as CF_UNICODETEXT; "(none)" when it holds no text.
 inline std::wstring clipboardText()

@@ -70,7 +70,7 @@ mkdir "$work/elsewhere"
 printf 'FUNCTION ulong GetTickCount64() LIBRARY "notthisone.dll"\r\n' >"$work/elsewhere/32bitapi.txt"
 # The X server first: the first wine process binds the prefix to it.
 start_xvfb
-wine_enter_prefix "$work/prefix"
+wine_enter_prefix "$work/prefix" "$app/quorvel.exe"
 trap 'wine_leave_prefix; cleanup' EXIT
 run_unpacked() { cd "$work/elsewhere" && wine_run "$app/quorvel.exe"; }
 expect_program_reads run_unpacked "$app/32bitapi.txt"

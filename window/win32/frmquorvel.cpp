@@ -1,9 +1,10 @@
 #include "frmquorvel.h"
+#include "dpi.h"
+#include "widestring.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -11,168 +12,6 @@ constexpr wchar_t WindowClass[] = L"frmQuorvel";
 constexpr UINT ShowLoadProblems = WM_APP + 1;
 // Control identifiers stay clear of IDOK and IDCANCEL, which Enter and Esc stand for.
 constexpr int FirstControlId = 1000;
-
-const wchar_t *wide(std::u16string_view text)
-{
-    return reinterpret_cast<const wchar_t *>(text.data());
-}
-
-std::wstring wstring(std::u16string_view text)
-{
-    return std::wstring(wide(text), text.size());
-}
-
-std::u16string_view view(const std::wstring &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.data()), text.size()};
-}
-
-// The DPI functions of Windows 10 are looked up, so that the program still starts on
-// older Windows, where the whole desktop has one DPI.
-struct DpiFunctions
-{
-    UINT(WINAPI *dpiForWindow)(HWND) = nullptr;
-    BOOL(WINAPI *adjustWindowRectExForDpi)(RECT *, DWORD, BOOL, DWORD, UINT) = nullptr;
-    BOOL(WINAPI *systemParametersInfoForDpi)(UINT, UINT, void *, UINT, UINT) = nullptr;
-
-    DpiFunctions()
-    {
-        if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-            load(dpiForWindow, user32, "GetDpiForWindow");
-            load(adjustWindowRectExForDpi, user32, "AdjustWindowRectExForDpi");
-            load(systemParametersInfoForDpi, user32, "SystemParametersInfoForDpi");
-        }
-    }
-
-    template<typename Function>
-    static void load(Function &function, HMODULE module, const char *name)
-    {
-        // FARPROC to a function of the right type: cast through void (*)() as GCC asks.
-        function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-    }
-};
-
-const DpiFunctions &dpiFunctions()
-{
-    static const DpiFunctions functions;
-    return functions;
-}
-
-int systemDpi()
-{
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
-int dpiOf(HWND window)
-{
-    if (dpiFunctions().dpiForWindow) {
-        const UINT dpi = dpiFunctions().dpiForWindow(window);
-        if (dpi > 0)
-            return int(dpi);
-    }
-    return systemDpi();
-}
-
-// Every character the window draws in its own font: the captions, and the Latin letters,
-// digits and signs of the declarations' names and the find box.
-const std::wstring &windowCharacters()
-{
-    static const std::wstring characters = [] {
-        std::wstring text = wstring(form::Caption);
-        for (const form::Control &c : form::Controls)
-            text += wstring(c.caption);
-        for (wchar_t c = L'!'; c <= L'~'; ++c)
-            text += c;
-        return text;
-    }();
-    return characters;
-}
-
-// True when the face has a glyph of its own for every character the window draws: a
-// face that lacks some draws them as boxes, whatever the system's language.
-bool coversWindow(const LOGFONTW &font)
-{
-    const HFONT handle = CreateFontIndirectW(&font);
-    if (!handle)
-        return false;
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, handle);
-    const std::wstring &text = windowCharacters();
-    std::vector<WORD> glyphs(text.size());
-    bool covered = GetGlyphIndicesW(screen, text.c_str(), int(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS)
-        == DWORD(text.size());
-    // The face asked for, not one the system put in its place.
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(screen, LF_FACESIZE, face);
-    covered = covered && _wcsicmp(face, font.lfFaceName) == 0
-        && std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(handle);
-    return covered;
-}
-
-int CALLBACK noteChineseFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM faces)
-{
-    // Vertical faces ("@SimSun") lie on their side.
-    if (font->lfFaceName[0] != L'@')
-        reinterpret_cast<std::vector<std::wstring> *>(faces)->push_back(font->lfFaceName);
-    return 1;
-}
-
-// The faces to try after the message font: Windows' Chinese UI faces, then every face the
-// system offers for the simplified Chinese character set (WenQuanYi under Wine).
-std::vector<std::wstring> chineseFaces()
-{
-    std::vector<std::wstring> faces{L"Microsoft YaHei UI", L"SimSun"};
-    LOGFONTW wanted{};
-    wanted.lfCharSet = GB2312_CHARSET;
-    const HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &wanted, noteChineseFace, reinterpret_cast<LPARAM>(&faces), 0);
-    ReleaseDC(nullptr, screen);
-    return faces;
-}
-
-// The system's message font at the window's DPI where it draws every character of the
-// window, else the first Chinese face that does, at the same size: a Windows or Wine set
-// up in another language has a message font without the captions' characters, and a
-// Chinese face may lack the Latin ones.
-HFONT createWindowFont(int dpi)
-{
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    bool scaled = false;
-    if (dpiFunctions().systemParametersInfoForDpi)
-        scaled = dpiFunctions().systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(dpi));
-    if (!scaled) {
-        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            return nullptr;
-        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi());
-    }
-    LOGFONTW font = metrics.lfMessageFont;
-    // The face depends on the fonts installed, not on the DPI: chosen once.
-    static const std::wstring face = [font, message = font]() mutable {
-        if (coversWindow(font))
-            return std::wstring(font.lfFaceName);
-        font.lfCharSet = DEFAULT_CHARSET;
-        for (const std::wstring &candidate : chineseFaces()) {
-            wcsncpy(font.lfFaceName, candidate.c_str(), LF_FACESIZE - 1);
-            if (coversWindow(font))
-                return candidate;
-        }
-        return std::wstring(message.lfFaceName);
-    }();
-    if (face != metrics.lfMessageFont.lfFaceName) {
-        font.lfCharSet = DEFAULT_CHARSET;
-        wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-        font.lfFaceName[LF_FACESIZE - 1] = L'\0';
-    }
-    return CreateFontIndirectW(&font);
-}
 
 std::size_t indexOf(const form::Control &c)
 {
@@ -186,23 +25,6 @@ bool openClipboard(HWND owner)
     for (int attempt = 0; attempt < 20 && !(open = OpenClipboard(owner)); ++attempt)
         Sleep(10);
     return open;
-}
-
-// A character the EDIT inserts as it is when typed; Backspace, Tab and the Ctrl letters
-// below 0x20, and the 0x7F of Ctrl+Backspace, are commands.
-bool typesItself(WPARAM c)
-{
-    return c >= 0x20 && c != 0x7F;
-}
-
-// A key whose press and release do nothing in the pad but type the character that
-// TranslateMessage makes of it: no key that moves the caret, deletes, or goes to the IME.
-bool onlyTypes(WPARAM vk)
-{
-    return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE || vk == VK_RETURN
-        || vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT || vk == VK_PACKET
-        || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) || (vk >= VK_OEM_1 && vk <= VK_OEM_3)
-        || (vk >= VK_OEM_4 && vk <= VK_OEM_8) || vk == VK_OEM_102;
 }
 
 } // namespace
@@ -427,10 +249,7 @@ void frmQuorvel::show(int showCommand)
     const DWORD style = DWORD(GetWindowLongPtrW(m_window, GWL_STYLE));
     const DWORD extendedStyle = DWORD(GetWindowLongPtrW(m_window, GWL_EXSTYLE));
     RECT frame{0, 0, form::pixels(form::ClientWidth, m_dpi), form::pixels(form::ClientHeight, m_dpi)};
-    if (dpiFunctions().adjustWindowRectExForDpi)
-        dpiFunctions().adjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, UINT(m_dpi));
-    else
-        AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
+    adjustWindowRect(frame, style, extendedStyle, m_dpi);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -459,118 +278,102 @@ void frmQuorvel::show(int showCommand)
 int frmQuorvel::run()
 {
     m_quitOnDestroy = true;
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!preTranslateMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return int(message.wParam);
+    int exitCode = 0;
+    loop(true, exitCode);
+    return exitCode;
 }
 
-bool frmQuorvel::preTranslateMessage(MSG &message)
+bool frmQuorvel::handleWaiting()
+{
+    int exitCode = 0;
+    return loop(false, exitCode);
+}
+
+// The one place where the window's thread takes messages and dispatches them. Under Wine
+// each character typed into the pad redraws its scroll bar, some 4 ms: keys typed faster
+// than that wait in the queue, and went in one at a time, 5000 of them took 20 s to catch
+// up. So a character typed into the pad starts a run of typing ahead, and while it lasts
+// each message is offered to it first; the message that ends it, or an empty queue, puts
+// in what it gathered, and that message is then handled as any other.
+bool frmQuorvel::loop(bool untilQuit, int &exitCode)
+{
+    bool any = false;
+    MSG message;
+    for (;;) {
+        // Each message taken at once, in its turn: each look into the queue is a call to
+        // Wine's server, and one look a message is what waiting for one takes.
+        if (m_typing.active() || !untilQuit) {
+            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (!m_typing.active())
+                    return any;
+                endTyping();
+                continue;
+            }
+        } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            exitCode = int(message.wParam);
+            return true;
+        }
+        any = true;
+        const TypeAhead::Offer offer = m_typing.active() ? m_typing.offer(message) : TypeAhead::Offer::Ends;
+        if (offer == TypeAhead::Offer::Kept)
+            continue;
+        Route route = Route::TranslateAndDispatch; // what a key that only types gets, within a run
+        if (offer == TypeAhead::Offer::Ends) {
+            if (m_typing.active())
+                endTyping();
+            if (message.message == WM_QUIT) {
+                exitCode = int(message.wParam);
+                return true;
+            }
+            route = preTranslateMessage(message);
+        }
+        if (route == Route::TranslateAndDispatch)
+            TranslateMessage(&message);
+        if (route != Route::Done)
+            DispatchMessageW(&message);
+    }
+}
+
+void frmQuorvel::endTyping()
+{
+    // A character alone goes to the pad as it came.
+    if (const MSG *alone = m_typing.end())
+        DispatchMessageW(alone);
+}
+
+frmQuorvel::Route frmQuorvel::preTranslateMessage(MSG &message)
 {
     if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd)))
-        return false;
+        return Route::TranslateAndDispatch;
     // Hand-made: Esc reaches no control. A multi-line EDIT that the dialog manager has
     // asked for its keys posts the window WM_CLOSE on Esc, and the window must stay.
     if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE)
-        return true;
+        return Route::Done;
     if (TranslateAcceleratorW(m_window, m_accessKeys, &message)) {
         // Hand-made: Wine's DefWindowProc learns that Alt went with a key only from the
         // WM_SYSKEYDOWN itself. Dispatched, letting Alt go opens no menu; untranslated,
         // no WM_SYSCHAR beeps.
-        if (message.message == WM_SYSKEYDOWN)
-            DispatchMessageW(&message);
-        return true;
+        return message.message == WM_SYSKEYDOWN ? Route::Dispatch : Route::Done;
     }
     // Hand-made: Tab and Shift+Tab go to WM_NEXTDLGCTL below. The dialog manager, in a
     // window that is not a dialog, selects the whole text of the control it tabs to, so
     // the next letter typed would replace the pad.
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
         if (GetKeyState(VK_CONTROL) < 0)
-            return false;
+            return Route::TranslateAndDispatch;
         SendMessageW(m_window, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, 0);
-        return true;
+        return Route::Done;
     }
     // Hand-made: characters skip the dialog manager, which would press a button for its
-    // letter alone whenever the focus is on a control that takes no characters.
-    if (message.message == WM_CHAR || message.message == WM_SYSCHAR)
-        return message.message == WM_CHAR && message.hwnd == TxtFunction && typesItself(message.wParam)
-            && typeAhead(message);
+    // letter alone whenever the focus is on a control that takes no characters. One typed
+    // into the pad starts a run of typing ahead, which the loop goes on with.
+    if (message.message == WM_CHAR || message.message == WM_SYSCHAR) {
+        const bool startsRun = message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message);
+        return startsRun ? Route::Done : Route::TranslateAndDispatch;
+    }
     // Enter becomes IDOK, which no control answers, so the find box does not beep; the
     // arrow keys stay in their control, each being a group of its own.
-    return IsDialogMessageW(m_window, &message) != 0;
-}
-
-// Under Wine each character typed into the pad redraws its scroll bar, some 4 ms: keys
-// typed faster than that wait in the queue, and went in one at a time, 5000 of them took
-// 20 s to catch up. Gathered from the queue, they go in with one EM_REPLACESEL, the very
-// edit that the EDIT makes of each typed character, undoable as one run of typing.
-bool frmQuorvel::joinsTyping(const MSG &message, bool keysType) const
-{
-    if (message.hwnd != TxtFunction)
-        return false;
-    switch (message.message) {
-    case WM_CHAR:
-        // Enter in the pad, ES_WANTRETURN, types CR LF; Ctrl+Enter types LF, the same.
-        return typesItself(message.wParam) || message.wParam == L'\r' || message.wParam == L'\n';
-    case WM_KEYUP:
-        return onlyTypes(message.wParam);
-    case WM_KEYDOWN:
-        return keysType && onlyTypes(message.wParam);
-    default:
-        return false;
-    }
-}
-
-bool frmQuorvel::typeAhead(const MSG &first)
-{
-    m_typed.assign(1, wchar_t(first.wParam));
-    bool gathered = false;
-    // With Ctrl or Alt held a key may be a command. Neither is pressed or let go within
-    // a run, which a key of either ends, so they are asked once: each GetKeyState is a
-    // call to Wine's server, tens of microseconds.
-    const bool keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
-    // What was gathered lands; a key alone goes to the EDIT as it is.
-    const auto land = [&] {
-        if (gathered)
-            SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
-        else
-            DispatchMessageW(&first);
-    };
-    MSG next;
-    // Each message taken at once, in its turn: each look into the queue is a call to
-    // Wine's server too, and one look a message is what the loop itself takes.
-    while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE)) {
-        if (!joinsTyping(next, keysType)) {
-            // The message that ends the run is handled as the loop handles it, after.
-            land();
-            if (next.message == WM_QUIT)
-                PostQuitMessage(int(next.wParam)); // for the loop, which ends on it
-            else if (!preTranslateMessage(next)) {
-                TranslateMessage(&next);
-                DispatchMessageW(&next);
-            }
-            return true;
-        }
-        gathered = true;
-        if (next.message != WM_CHAR) {
-            // A key-down or key-up of a key that only types: no accelerator, Tab or Esc,
-            // so the dialog manager would only translate and dispatch it. The pad does
-            // nothing with it, so it may come before the characters gathered land. Its
-            // WM_CHAR is posted, and comes before the input behind it.
-            TranslateMessage(&next);
-            DispatchMessageW(&next);
-        } else if (next.wParam == L'\r' || next.wParam == L'\n') {
-            m_typed += L"\r\n";
-        } else {
-            m_typed += wchar_t(next.wParam);
-        }
-    }
-    land();
-    return true;
+    return IsDialogMessageW(m_window, &message) ? Route::Done : Route::TranslateAndDispatch;
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -2,6 +2,7 @@
 
 #include <window/behaviour.h>
 #include <window/form.h>
+#include <window/win32/typeahead.h>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -42,13 +43,10 @@ public:
     /// Runs the message loop until the window is closed; returns the program's exit code.
     int run();
 
-    /// The window's keyboard rules, for every message taken from the queue before it is
-    /// translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
-    /// Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
-    /// Shift+Tab move through the controls); Esc reaches no control. Characters typed
-    /// into the pad faster than it keeps up, waiting in the queue, go in as one edit.
-    /// True when the message was dealt with and must not be dispatched.
-    bool preTranslateMessage(MSG &message);
+    /// Handles every message waiting, as run() does, and returns once the queue is empty
+    /// (a WM_QUIT is taken and ends it too): how tests and benchmarks drive the window.
+    /// True when there was any message.
+    bool handleWaiting();
 
     HWND handle() const { return m_window; }
     /// The control of that name in window/form.h, or nullptr.
@@ -69,8 +67,16 @@ private:
     void runCommand(int controlIndex);
     void showLoadProblems();
     void warn(std::u16string_view text);
-    bool joinsTyping(const MSG &message, bool keysType) const;
-    bool typeAhead(const MSG &first);
+    bool loop(bool untilQuit, int &exitCode);
+    void endTyping();
+    // What the loop still does with a message once the window's keyboard rules have seen it.
+    enum class Route { Done, Dispatch, TranslateAndDispatch };
+    // The window's keyboard rules, for every message taken from the queue before it is
+    // translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
+    // Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
+    // Shift+Tab move through the controls); Esc reaches no control. A character typed
+    // into the pad starts a run of typing ahead.
+    Route preTranslateMessage(MSG &message);
 
     void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
@@ -93,5 +99,5 @@ private:
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
-    std::wstring m_typed;    // the characters gathered from the queue for the pad
+    TypeAhead m_typing; // the keys typed into the pad that wait in the queue
 };
