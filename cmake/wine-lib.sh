@@ -77,7 +77,8 @@ wine_make_template() {
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 
 wine_start_xvfb() {
-    xvfb_start "$1" 1280x1024x24 -dpi 96
+    # QUORVEL_WINE_SCREEN: the screen's size and depth for this run, as Xvfb takes it.
+    xvfb_start "$1" "${QUORVEL_WINE_SCREEN:-1280x1024x24}" -dpi 96
 }
 
 # Ends the Xvfb that wine_start_xvfb started, if it did.

@@ -9,6 +9,10 @@ TEST_CASE("typing in the find box selects the first name that begins with it")
         WindowFixture f(cases::findCatalogue);
         f.showAndActivate();
         f.type(wide(row.typed));
+        if (!row.pasted.empty()) {
+            setClipboardText(wide(row.pasted));
+            f.key('V', Control);
+        }
         for (int i = 0; i < row.backspaces; ++i)
             f.key(VK_BACK);
         CHECK(f.selectedRow() == (row.selected < 0 ? LB_ERR : row.selected));
@@ -61,3 +65,4 @@ TEST_CASE("a match out of view becomes the list's top row; one in view leaves th
             CHECK(top == c.top);
     }
 }
+

@@ -305,3 +305,131 @@ TEST_CASE("keys typed fast into a full pad stop where they stop one at a time, a
     CHECK(slow.notices.full > 0);
     CHECK(fast.undone == slow.undone);
 }
+
+TEST_CASE("what is typed into the pad goes through the character rule of a paste, and a replaced character is said")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    for (const cases::PasteCase &c : cases::pasteCases) {
+        if (!c.typed)
+            continue;
+        INFO(c.what);
+        SetWindowTextW(f.pad, L"");
+        f.focus(f.pad);
+        BoxWatch watch{f.window->handle(), {}, {}};
+        watch.every = true;
+        const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
+        REQUIRE(thread);
+        // One key at a time: a warning box takes the keys typed behind it, as it does a user's.
+        for (const char16_t unit : c.clipboard)
+            f.type(std::wstring(1, wchar_t(unit)));
+        watch.stop = true;
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+            pump(f.window.get(), 0);
+        CloseHandle(thread);
+        CHECK(watch.found == c.warned);
+        if (watch.found)
+            CHECK(watch.text == wide(form::Behaviour::typed(u"\uFDD0").warning));
+        f.click(f.copy);
+        CHECK(clipboardText() == wide(c.copied));
+    }
+}
+
+namespace {
+
+// Another program's thread that opens the clipboard and keeps it open for a while.
+DWORD WINAPI holdClipboard(void *milliseconds)
+{
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt)
+        Sleep(10);
+    Sleep(DWORD(reinterpret_cast<UINT_PTR>(milliseconds)));
+    CloseClipboard();
+    return 0;
+}
+
+// An owner that puts a text on the clipboard to render later, and answers the request for
+// it only after a while: a program whose rendering hangs.
+DWORD WINAPI renderLate(void *ready)
+{
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(owner); ++attempt)
+        Sleep(10);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    CloseClipboard();
+    SetEvent(static_cast<HANDLE>(ready));
+    Sleep(3000); // hung
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < 2000) {
+        // The WM_RENDERFORMAT sent meanwhile is answered inside PeekMessage, by the STATIC's
+        // own procedure, which renders nothing: all a late owner needs to do here.
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(10);
+    }
+    DestroyWindow(owner);
+    return 0;
+}
+
+} // namespace
+
+TEST_CASE("Copy while another program holds the clipboard tries for a bounded time, then says so; the pad stays")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.focus(f.pad);
+    f.type(L"kept");
+    setClipboardText(L"before");
+    const HANDLE holder = CreateThread(nullptr, 0, holdClipboard, reinterpret_cast<void *>(UINT_PTR(4000)), 0, nullptr);
+    REQUIRE(holder);
+    Sleep(200); // the holder has it open
+    BoxWatch watch{f.window->handle(), {}, {}};
+    const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
+    REQUIRE(thread);
+    const DWORD start = GetTickCount();
+    f.click(f.copy);
+    const DWORD took = GetTickCount() - start;
+    watch.stop = true;
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        pump(f.window.get(), 0);
+    CloseHandle(thread);
+    MESSAGE("Copy gave up after ", took, " ms");
+    CHECK(watch.found);
+    CHECK(watch.text == wide(form::copyFailed()));
+    CHECK(WindowFixture::text(f.pad) == L"kept");
+    WaitForSingleObject(holder, 10000);
+    CloseHandle(holder);
+    CHECK(clipboardText() == L"before");
+}
+
+TEST_CASE("a paste from an owner whose rendering hangs gives up within its bound and says so")
+{
+    for (const char *into : {"TxtFunction", "txtFind"}) {
+        INFO(std::string(into));
+        WindowFixture f(fixture);
+        f.showAndActivate();
+        const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE owner = CreateThread(nullptr, 0, renderLate, ready, 0, nullptr);
+        REQUIRE(owner);
+        WaitForSingleObject(ready, 5000);
+        CloseHandle(ready);
+        f.focus(f.window->control(into));
+        BoxWatch watch{f.window->handle(), {}, {}};
+        const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
+        REQUIRE(thread);
+        const DWORD start = GetTickCount();
+        f.key('V', Control);
+        const DWORD took = GetTickCount() - start;
+        watch.stop = true;
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+            pump(f.window.get(), 0);
+        CloseHandle(thread);
+        MESSAGE("the paste into ", std::string(into), " gave up after ", took, " ms");
+        CHECK(watch.found);
+        CHECK(watch.text == wide(form::pasteTimedOut(1)));
+        CHECK(WindowFixture::text(f.window->control(into)).empty());
+        WaitForSingleObject(owner, 15000);
+        CloseHandle(owner);
+    }
+}

@@ -68,3 +68,30 @@ TEST_CASE("a problem with the catalogue is shown in a message box once the windo
         CHECK(IsWindowVisible(f.window->handle()));
     }
 }
+
+TEST_CASE("the title bar is inside the work area, the window centred when it fits and at the corner when not")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(f.window->handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT &area = monitor.rcWork;
+    RECT frame{};
+    GetWindowRect(f.window->handle(), &frame);
+    INFO("frame ", frame.left, ",", frame.top, " to ", frame.right, ",", frame.bottom, " on ", area.left, ",", area.top,
+         " to ", area.right, ",", area.bottom);
+    const auto fits = [](LONG from, LONG to, LONG areaFrom, LONG areaTo) {
+        return to - from <= areaTo - areaFrom;
+    };
+    CHECK(frame.left >= area.left);
+    CHECK(frame.top >= area.top);
+    if (fits(frame.left, frame.right, area.left, area.right))
+        CHECK(std::abs((frame.left + frame.right) / 2 - (area.left + area.right) / 2) <= 1);
+    else
+        CHECK(frame.left == area.left);
+    if (fits(frame.top, frame.bottom, area.top, area.bottom))
+        CHECK(std::abs((frame.top + frame.bottom) / 2 - (area.top + area.bottom) / 2) <= 1);
+    else
+        CHECK(frame.top == area.top);
+}

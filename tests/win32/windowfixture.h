@@ -216,6 +216,8 @@ struct BoxWatch
     std::wstring text;
     bool found = false;
     std::atomic<bool> stop{false}; // set once no box can come any more
+    bool every = false;            // goes on after the first box, closing each, until stopped
+    int count = 0;
 };
 
 // Runs beside the window's thread, which the message box holds in its own loop: reads
@@ -223,7 +225,7 @@ struct BoxWatch
 inline DWORD WINAPI watchForMessageBox(void *parameter)
 {
     auto *watch = static_cast<BoxWatch *>(parameter);
-    for (int i = 0; i < 500 && !watch->found && !watch->stop; ++i) {
+    for (int i = 0; i < 500 && (watch->every || !watch->found) && !watch->stop; ++i) {
         for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box;
              box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
             if (GetWindow(box, GW_OWNER) != watch->owner || !IsWindowVisible(box))
@@ -231,7 +233,9 @@ inline DWORD WINAPI watchForMessageBox(void *parameter)
             watch->caption = WindowFixture::text(box);
             watch->text = WindowFixture::text(GetDlgItem(box, 0xFFFF));
             watch->found = true;
+            ++watch->count;
             PostMessageW(box, WM_COMMAND, IDOK, 0);
+            Sleep(50); // gone before it is looked for again
             break;
         }
         Sleep(10);

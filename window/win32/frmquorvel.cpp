@@ -1,10 +1,16 @@
 #include "frmquorvel.h"
+#include "clipboard.h"
 #include "dpi.h"
 #include "widestring.h"
+
+#include <platform/textrules.h>
+#include <window/texts.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -16,15 +22,6 @@ constexpr int FirstControlId = 1000;
 std::size_t indexOf(const form::Control &c)
 {
     return std::size_t(&c - form::Controls.data());
-}
-
-// Another program may hold the clipboard for a moment.
-bool openClipboard(HWND owner)
-{
-    bool open = false;
-    for (int attempt = 0; attempt < 20 && !(open = OpenClipboard(owner)); ++attempt)
-        Sleep(10);
-    return open;
 }
 
 } // namespace
@@ -167,6 +164,8 @@ void frmQuorvel::createControls()
     SendMessageW(TxtFunction, EM_SETLIMITTEXT, 0, 0);
     // A paste into the pad goes through the behaviour, whichever way it comes.
     SetWindowSubclass(TxtFunction, &frmQuorvel::padProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // A paste into the find box keeps its first line, read no further than the box holds.
+    SetWindowSubclass(txtFind, &frmQuorvel::findProc, 0, reinterpret_cast<DWORD_PTR>(this));
     m_lastFocus = txtFind;
 
     // Alt and the letter after "&" in a button's caption press that button wherever the
@@ -256,16 +255,19 @@ void frmQuorvel::show(int showCommand)
     const RECT &area = monitor.rcWork;
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = std::max(area.left, area.left + (area.right - area.left - width) / 2);
-    const int top = std::max(area.top, area.top + (area.bottom - area.top - height) / 2);
+    const form::PixelRect work{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    const auto [left, top] = form::frameOrigin(work, width, height);
     SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     // A frame other than the one AdjustWindowRectEx expects still leaves the client exact.
     RECT client{};
     GetClientRect(m_window, &client);
     const int dx = form::pixels(form::ClientWidth, m_dpi) - client.right;
     const int dy = form::pixels(form::ClientHeight, m_dpi) - client.bottom;
-    if (dx != 0 || dy != 0)
-        SetWindowPos(m_window, nullptr, left - dx / 2, top - dy / 2, width + dx, height + dy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (dx != 0 || dy != 0) {
+        // Placed again by its new size: the title bar stays inside the work area.
+        const auto [exactLeft, exactTop] = form::frameOrigin(work, width + dx, height + dy);
+        SetWindowPos(m_window, nullptr, exactLeft, exactTop, width + dx, height + dy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
@@ -397,6 +399,14 @@ LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPAR
     case WM_PASTE:
         reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Paste();
         return 0;
+    case WM_CHAR:
+        // The pad's character rule, as a paste's: the EDIT would keep or drop these as they come.
+        if (wParam == 0 || form::uncarried(char16_t(wParam)) || textrules::isSurrogate(char32_t(wParam))
+            || reinterpret_cast<frmQuorvel *>(self)->m_highHalf != 0) {
+            if (reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Char(wchar_t(wParam)))
+                return 0;
+        }
+        break;
     case WM_KEYDOWN:
         // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
         if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
@@ -411,6 +421,28 @@ LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPAR
         break;
     }
     return DefSubclassProc(pad, message, wParam, lParam);
+}
+
+LRESULT CALLBACK frmQuorvel::findProc(HWND find, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    switch (message) {
+    case WM_PASTE:
+        reinterpret_cast<frmQuorvel *>(self)->txtFind_Paste();
+        return 0;
+    case WM_KEYDOWN:
+        // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
+            SendMessageW(find, WM_PASTE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(find, &frmQuorvel::findProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(find, message, wParam, lParam);
 }
 
 LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -605,34 +637,71 @@ void frmQuorvel::cmdCopy_Click()
     text[got] = L'\0';
     GlobalUnlock(memory);
 
-    if (!openClipboard(m_window)) {
+    if (!clipboard::open(m_window)) {
         GlobalFree(memory);
+        warn(form::copyFailed());
         return;
     }
     EmptyClipboard();
-    if (!SetClipboardData(CF_UNICODETEXT, memory))
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!put)
         GlobalFree(memory);
     CloseClipboard();
+    if (!put)
+        warn(form::copyFailed());
 }
 
 void frmQuorvel::TxtFunction_Paste()
 {
     std::u16string text;
-    if (!openClipboard(TxtFunction))
-        return;
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const auto *chars = data ? static_cast<const char16_t *>(GlobalLock(data)) : nullptr;
-    if (chars) {
-        // A clipboard text ends at its NUL, or at the end of its block if it has none.
-        const std::size_t most = GlobalSize(data) / sizeof(char16_t);
-        text.assign(chars, std::size_t(std::find(chars, chars + most, u'\0') - chars));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    if (!chars)
+    switch (clipboard::readText(SIZE_MAX, text)) {
+    case clipboard::Outcome::Text:
+        break;
+    case clipboard::Outcome::NoText:
         return; // no text, nothing pasted, as the EDIT does
+    case clipboard::Outcome::TimedOut:
+        warn(form::pasteTimedOut(clipboard::Wait / 1000));
+        return;
+    }
     const form::Behaviour::Paste paste = form::Behaviour::pasted(std::move(text));
     SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(paste.text)));
     if (!paste.warning.empty())
         warn(paste.warning);
+}
+
+bool frmQuorvel::TxtFunction_Char(wchar_t c)
+{
+    // A pair is put in whole; a half without its partner is replaced, as in a paste.
+    const bool command = c != 0 && (c < 0x20 || c == 0x7F); // Backspace, Enter, the Ctrl letters
+    std::u16string typed;
+    if (m_highHalf != 0)
+        typed += char16_t(std::exchange(m_highHalf, 0));
+    if (textrules::isHighSurrogate(char32_t(c)) && typed.empty())
+        m_highHalf = c;
+    else if (!command)
+        typed += char16_t(c);
+    if (!typed.empty()) {
+        const form::Behaviour::Paste kept = form::Behaviour::typed(std::move(typed));
+        SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept.text).c_str()));
+        if (!kept.warning.empty())
+            warn(kept.warning);
+    }
+    return !command; // a command is still the EDIT's own
+}
+
+void frmQuorvel::txtFind_Paste()
+{
+    std::u16string text;
+    // One unit past the box's limit tells findPasted whether its cut splits a pair.
+    switch (clipboard::readText(std::size_t(m_behaviour.findLimit()) + 1, text)) {
+    case clipboard::Outcome::Text:
+        break;
+    case clipboard::Outcome::NoText:
+        return;
+    case clipboard::Outcome::TimedOut:
+        warn(form::pasteTimedOut(clipboard::Wait / 1000));
+        return;
+    }
+    const std::u16string_view kept = form::Behaviour::findPasted(text, std::size_t(m_behaviour.findLimit()));
+    SendMessageW(txtFind, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept).c_str()));
 }

@@ -59,6 +59,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    static LRESULT CALLBACK findProc(HWND find, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void layOut(int dpi);
@@ -84,6 +85,8 @@ private:
     void cmdClear_Click();
     void cmdCopy_Click();
     void TxtFunction_Paste();
+    bool TxtFunction_Char(wchar_t c);
+    void txtFind_Paste();
     int selectedPosition() const;
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
@@ -100,4 +103,5 @@ private:
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
     TypeAhead m_typing; // the keys typed into the pad that wait in the queue
+    wchar_t m_highHalf = 0; // the first half of a pair typed into the pad, until its second
 };

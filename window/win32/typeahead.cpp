@@ -1,12 +1,17 @@
 #include "typeahead.h"
 
+#include <platform/textrules.h>
+#include <window/load.h>
+
 namespace {
 
 // A character the EDIT inserts as it is when typed; Backspace, Tab and the Ctrl letters
 // below 0x20, and the 0x7F of Ctrl+Backspace, are commands.
 bool typesItself(WPARAM c)
 {
-    return c >= 0x20 && c != 0x7F;
+    // The characters that the pad's character rule replaces, and the halves of a pair,
+    // which the pad puts together itself, go to the pad one by one.
+    return c >= 0x20 && c != 0x7F && !form::uncarried(char16_t(c)) && !textrules::isSurrogate(char32_t(c));
 }
 
 // A key whose press and release do nothing in the pad but type the character that
