@@ -57,7 +57,11 @@ std::u16string quoted(std::u16string_view path)
 {
     if (path.empty())
         return std::u16string(CatalogueFileName);
-    return u"“" + std::u16string(path) + u"”";
+    // Appended, not joined with +: GCC 12 takes that inlined insert for an overlapping copy.
+    std::u16string text = u"“";
+    text += path;
+    text += u"”";
+    return text;
 }
 
 // What stopped the read before the end, if anything.
