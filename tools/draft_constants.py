@@ -55,7 +55,7 @@ FAMILIES = [
     ('HDM', 'Header control messages (HDM_)', r'HDM_\w+', ('UI.Controls',)),
     ('HKEY', 'Predefined registry keys (HKEY_)', r'HKEY_\w+', ('System.Registry',)),
     ('HWND', 'Special window handles (HWND_)', r'HWND_\w+', ('UI.WindowsAndMessaging',)),
-    ('SPECIAL', 'Special values', r'INVALID_HANDLE_VALUE|CW_USEDEFAULT|INFINITE', None),
+    ('SENTINEL', 'Sentinel values', r'INVALID_HANDLE_VALUE|CW_USEDEFAULT|INFINITE', None),
     ('IDC', 'System cursors (IDC_), for LoadCursorW with a resource ID', r'IDC_\w+', ('UI.WindowsAndMessaging',)),
     ('IDI', 'System icons (IDI_), for LoadIconW with a resource ID', r'IDI_\w+', ('UI.WindowsAndMessaging',)),
     ('SE_NAME', 'Privilege names (SE_*_NAME)', r'SE_\w+_NAME', ('System.SystemServices', 'Security')),
@@ -91,7 +91,7 @@ MESSAGE_USERS = ['SendMessageW(Msg)', 'PostMessageW(Msg)']
 FAMILY_USERS = {
     'HKEY': ['RegOpenKeyExW(hKey)', 'RegCreateKeyExW(hKey)', 'RegQueryValueExW(hKey)', 'RegConnectRegistryW(hKey)'],
     'HWND': ['SetWindowPos(hWndInsertAfter)', 'PostMessageW(hWnd)', 'SendMessageTimeoutW(hWnd)', 'CreateWindowExW(hWndParent)'],
-    'SPECIAL': ['CreateFileW(return)', 'CreateWindowExW(X, Y, nWidth, nHeight)', 'WaitForSingleObject(dwMilliseconds)', 'Sleep(dwMilliseconds)'],
+    'SENTINEL': ['CreateFileW(return)', 'CreateWindowExW(X, Y, nWidth, nHeight)', 'WaitForSingleObject(dwMilliseconds)', 'Sleep(dwMilliseconds)'],
     'IDC': ['LoadCursorW(lpCursorName)', 'LoadImageW(name)'],
     'IDI': ['LoadIconW(lpIconName)', 'LoadImageW(name)'],
     'SE_NAME': ['LookupPrivilegeValueW(lpName)'],
