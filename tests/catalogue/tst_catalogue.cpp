@@ -1,6 +1,7 @@
 // The shipped 32bitapi.txt and docs/structures.md, checked line by line against the import
 // libraries of mingw-w64 and Microsoft's Win32 metadata (see cataloguecheck.h), and the same
 // check fed a damaged copy to show that it reports each kind of fault where it is.
+#include "checkfiles.h"
 #include "cataloguecheck.h"
 
 #include <QFile>
@@ -11,22 +12,11 @@
 #include <QTest>
 
 using namespace cataloguecheck;
+using checkfiles::dump;
+using checkfiles::env;
+using checkfiles::readAll;
 
 namespace {
-
-QString env(const char *name, const char *fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
-    return f.readAll();
-}
 
 QJsonObject readJson(const QString &path)
 {
@@ -35,14 +25,6 @@ QJsonObject readJson(const QString &path)
     if (doc.isNull())
         qFatal("%s: %s", qPrintable(path), qPrintable(error.errorString()));
     return doc.object();
-}
-
-QString dump(const QList<Problem> &problems)
-{
-    QStringList out;
-    for (const Problem &p : problems)
-        out.append(p.toString());
-    return out.join(QLatin1Char('\n'));
 }
 
 // Replaces the one line that declares `name` (a whole word followed by "(") in a CR LF file.

@@ -1,6 +1,7 @@
 // The shipped docs/constants.md and docs/constants/*.sru, checked against Microsoft's Win32
 // metadata and the mingw-w64 headers of both architectures (see constantscheck.h), and the same
 // check fed a damaged copy to show that it reports each kind of fault at its line.
+#include "checkfiles.h"
 #include "constantscheck.h"
 
 #include <QFile>
@@ -9,32 +10,9 @@
 #include <QTest>
 
 using namespace constantscheck;
-
-namespace {
-
-QString env(const char *name, const char *fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s: %s", qPrintable(path), qPrintable(f.errorString()));
-    return f.readAll();
-}
-
-QString dump(const QList<Problem> &problems)
-{
-    QStringList out;
-    for (const Problem &p : problems)
-        out.append(p.toString());
-    return out.join(QLatin1Char('\n'));
-}
-
-} // namespace
+using checkfiles::dump;
+using checkfiles::env;
+using checkfiles::readAll;
 
 class tst_Constants : public QObject
 {
