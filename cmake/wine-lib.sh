@@ -57,17 +57,20 @@ wine_make_template() {
             >/dev/null 2>&1 || exit 1
         # The registry is written when the server ends; wait for it rather than kill it.
         WINEPREFIX="$template.new" wineserver -w
-        touch "$template.new/.quorvel-ready"
-        rm -rf "$template"
-        mv "$template.new" "$template"
         # The templates of one Wine version hold the same DLLs (a 32-bit prefix's system32
         # is a 64-bit one's syswow64), some 500 MB each: one copy of each file on disk.
         # Clones never write into them; the registry, which Wine rewrites, stays apart.
+        # Done before the new one is published, and keeping the files that are linked most
+        # and oldest, so that only the new template's files are replaced: the others may be
+        # being cloned this moment.
         local sibling siblings=()
         for sibling in "${template%-win*}"-win*; do
             [ "$sibling" != "$template" ] && [ -f "$sibling/.quorvel-ready" ] && siblings+=("$sibling")
         done
-        [ ${#siblings[@]} -eq 0 ] || hardlink -q -c -s 4096 -x '\.reg$' "$template" "${siblings[@]}" >/dev/null 2>&1 || true
+        [ ${#siblings[@]} -eq 0 ] || hardlink -q -c -m -O -s 4096 -x '\.reg$' "$template.new" "${siblings[@]}" >/dev/null 2>&1 || true
+        touch "$template.new/.quorvel-ready"
+        rm -rf "$template"
+        mv "$template.new" "$template"
     ) 9>"$template.lock" || { echo "wine-lib: could not make the Wine prefix $template" >&2; return 1; }
 }
 
@@ -102,7 +105,8 @@ wine_enter_prefix() {
     local template
     template=$(wine_template_dir)
     wine_make_template || return 1
-    cp -al "$template" "$1" || return 1
+    # Once more if the first clone failed: a file may have been swapped for a link under it.
+    cp -al "$template" "$1" 2>/dev/null || { rm -rf "$1"; cp -al "$template" "$1"; } || return 1
     # The registry files are the ones Wine rewrites: each run gets copies of its own.
     local reg
     for reg in system.reg user.reg userdef.reg; do
