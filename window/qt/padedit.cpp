@@ -2,6 +2,7 @@
 #include "qtext.h"
 #include "x11clipboard.h"
 
+#include <platform/textrules.h>
 #include <window/behaviour.h>
 #include <window/form.h>
 
@@ -14,9 +15,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
+
+// True when a code point of text passes the test, a pair of surrogates read as one.
+template <typename Test>
+bool anyCodePoint(const QString &text, Test test)
+{
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
+    for (std::size_t i = 0; i < units.size();)
+        if (test(textrules::codePointAt(units, i)))
+            return true;
+    return false;
+}
 
 // True for a character Qt's text control would not keep as typed: it drops the format
 // characters (U+FEFF) and those not assigned (U+FDD0, U+FFFE), and takes U+2028 and U+2029
@@ -43,32 +56,13 @@ bool typesOnly(const QKeyEvent *key)
 {
     if (key->text().isEmpty() || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         return false;
-    const QString &text = key->text();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        if (QChar::category(c) == QChar::Other_Control && c != 0)
-            return false;
-    }
-    return true;
+    return !anyCodePoint(key->text(), [](char32_t c) { return QChar::category(c) == QChar::Other_Control && c != 0; });
 }
 
 // True when the control, given the text, would not put it in as it stands.
 bool controlChangesIt(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        if (controlChanges(c))
-            return true;
-    }
-    return false;
+    return anyCodePoint(text, controlChanges);
 }
 
 } // namespace
