@@ -40,6 +40,9 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not 
 # Any Qt 6 of the build's ABI will do: no Qt package may be held to one exact version.
 pinned=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | grep -E '^ *(lib)?qt6[^ ]* *\(= ' || true)
 [ -z "$pinned" ] || fail "Depends holds Qt to one version: $(echo $pinned)"
+# The README tells a user which Qt the package needs: the release its Depends ask for.
+python3 "$(dirname "$0")/readme_depends.py" "$(dirname "$0")/../../README.md" "$deb" ||
+    fail "the README names another Qt than the package's Depends"
 
 # The guides, the catalogue's, the structures' and the constants' documents, and no link among
 # the package's documents that leads outside it.
