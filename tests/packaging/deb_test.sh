@@ -54,7 +54,9 @@ expected=$( (printf '/usr/%s\n' bin/quorvel lib/quorvel/quorvel lib/quorvel/32bi
                  share/icons/hicolor/{16x16,32x32,48x48}/apps/quorvel.png share/man/man1/quorvel.1.gz \
                  share/doc/quorvel/{copyright,changelog.Debian.gz,NOTICE} \
                  share/doc/quorvel/{guide.en.md,guide.zh-CN.md,catalogue.md,structures.md,constants.md}
-             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs constants/*.sru) | LC_ALL=C sort)
+             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs constants/*.sru
+             for recipes in recipes.*.md; do [ ! -e "$recipes" ] || echo "/usr/share/doc/quorvel/$recipes"; done
+            ) | LC_ALL=C sort)
 found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort)
 [ "$found" = "$expected" ] ||
     fail "the package holds other files than expected: $(diff <(echo "$expected") <(echo "$found") | grep '^[<>]' | head -n 10)"
