@@ -26,11 +26,18 @@ mkdir dist
 echo "== Debian package"
 # Debian's hardening, as lintian checks it: fortified C library calls and immediate
 # binding (bindnow), with the rest of dpkg-buildflags' defaults. The flags go into the deb
-# preset's own tree, build/deb, which nothing else configures: CMake takes CXXFLAGS and
-# LDFLAGS when a tree is configured afresh, so every run starts from them again.
+# preset's own tree, build/deb, which nothing else configures. CMake takes CXXFLAGS and
+# LDFLAGS only when a tree is configured afresh, so a tree whose cache holds other flags
+# is made afresh.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" cmake --preset deb --fresh >/dev/null
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+fresh=(--fresh)
+if grep -qxF "CMAKE_CXX_FLAGS:STRING=$cxxflags" build/deb/CMakeCache.txt 2>/dev/null &&
+    grep -qxF "CMAKE_EXE_LINKER_FLAGS:STRING=$ldflags" build/deb/CMakeCache.txt; then
+    fresh=()
+fi
+CXXFLAGS=$cxxflags LDFLAGS=$ldflags cmake --preset deb "${fresh[@]}" >/dev/null
 cmake --build --preset deb -j"$jobs"
 rm -f build/deb/quorvel_*.deb
 (cd build/deb && cpack -G DEB >/dev/null)
