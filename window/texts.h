@@ -5,9 +5,11 @@
 // message when the window cannot be made. The layers below hand up facts (a problem, the
 // system's own words, a number) and these word them.
 
-#include "load.h"
+#include "form.h"
+#include "textentry.h"
 
 #include <catalogue/declarationfile.h>
+#include <catalogue/declarationtable.h>
 
 #include <cstddef>
 #include <string>
@@ -51,6 +53,15 @@ std::u16string pasteWarning(std::size_t count);
 /// The warning after keys typed into the pad had count characters replaced, or the empty
 /// text when count is 0.
 std::u16string typedWarning(std::size_t count);
+
+/// The warning after text that came into the pad by way had count characters replaced, or
+/// the empty text when count is 0: typedWarning for the typed ways, a drop's own words, and
+/// pasteWarning for the others.
+std::u16string replacedWarning(Way way, std::size_t count);
+
+/// The warning after text that came into the pad by way was cut: only its first kept
+/// characters went in, up to line line of them, and nothing after.
+std::u16string cutWarning(Way way, std::size_t kept, std::size_t line);
 
 /// The warning when Copy could not put the pad on the clipboard, because another program
 /// kept it open or the system refused it; the pad is unchanged.
