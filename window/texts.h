@@ -33,6 +33,16 @@ constexpr char NoDisplayMessage[] = "quorvel: 本程序需要图形显示环境�
 /// system's is.
 constexpr std::u16string_view WarningButton = u"确定";
 
+/// The captions of the text boxes' context menus, "&" marking the access key: the
+/// window's language, whatever the system's, as on the Win32 build's own menus.
+constexpr std::u16string_view MenuUndo = u"撤销(&U)";
+constexpr std::u16string_view MenuRedo = u"重做(&R)";
+constexpr std::u16string_view MenuCut = u"剪切(&T)";
+constexpr std::u16string_view MenuCopy = u"复制(&C)";
+constexpr std::u16string_view MenuPaste = u"粘贴(&P)";
+constexpr std::u16string_view MenuDelete = u"删除(&D)";
+constexpr std::u16string_view MenuSelectAll = u"全选(&A)";
+
 /// The warning for a file that was not read whole, or the empty text when it was.
 /// path is the file as the user would type it; a file that could not be read is
 /// followed by placeHint(programFolder).

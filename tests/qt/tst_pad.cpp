@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QToolTip>
 
 namespace {
 
@@ -282,13 +283,15 @@ void tst_Pad::typedLikePasted()
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
     typeCharacters(f, typed);
-    QCoreApplication::processEvents();
-    const QList<QMessageBox *> boxes = f.window->findChildren<QMessageBox *>(QStringLiteral("typedProblem"));
-    QCOMPARE(!boxes.isEmpty(), warned);
-    for (QMessageBox *box : boxes) {
-        QCOMPARE(box->windowModality(), Qt::WindowModal);
-        QVERIFY(!box->text().isEmpty());
-        box->close();
+    letTheLoopWait();
+    // Said in a tip at the pad, which takes no key; never in a box, which would.
+    QCOMPARE(f.window->findChildren<QMessageBox *>().size(), 0);
+    if (warned) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith(qs(u"输入的文本中有")));
+        QToolTip::hideText();
+    } else {
+        QVERIFY(!QToolTip::isVisible());
     }
     QCOMPARE(copied(f), expected);
 }

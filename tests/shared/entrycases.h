@@ -55,10 +55,16 @@ inline std::u16string manyLinesInPad()
     return text;
 }
 
-/// More than the pad takes in one go: a pair of surrogates straddles the limit.
+/// More than the pad takes in one go: lines of 64 units, CR LF included, up to one unit
+/// short of the limit, where a pair of surrogates straddles it.
 inline std::u16string overLimit()
 {
-    std::u16string text(form::PadEntryLimit - 1, u'o');
+    const std::u16string line = std::u16string(62, u'o') + u"\r\n";
+    std::u16string text;
+    text.reserve(form::PadEntryLimit + 8);
+    while (text.size() + line.size() < form::PadEntryLimit)
+        text += line;
+    text.append(form::PadEntryLimit - 1 - text.size(), u'o');
     text += u"\U0001F600tail";
     return text;
 }
@@ -81,7 +87,7 @@ inline const std::vector<EntryText> entryTexts = {
     {"2.4 MB of lines go in whole", manyLines(), manyLinesInPad(), u"FUNCTION long L(long a)", {}, false, false,
      false},
     {"more than the pad takes in one go is cut before a pair, and said", overLimit(),
-     std::u16string(form::PadEntryLimit - 1, u'o'), std::u16string(entryFindRoom, u'o'), {}, true, true, false},
+     overLimit().substr(0, form::PadEntryLimit - 1), std::u16string(entryFindRoom, u'o'), {}, true, true, false},
 };
 
 /// How the user is told of a text that came in by way, by the row's padWarns.
