@@ -122,10 +122,13 @@ Entry enter(Box box, Way way, std::u16string_view text, std::size_t room, bool t
             entry.text = std::u16string(firstLine(text, room));
             return entry;
         }
-        // A key never ends the line the user types: one that would is left out.
-        for (std::size_t i = 0; i < text.size() && entry.text.size() <= room; ++i) {
-            if (!endsFindLine(text[i]))
-                entry.text += text[i];
+        // A key never ends the line the user types, nor types a noncharacter: such a
+        // character is left out.
+        for (std::size_t i = 0; i < text.size() && entry.text.size() <= room;) {
+            const std::size_t start = i;
+            const char32_t c = textrules::codePointAt(text, i);
+            if (!endsFindLine(text[start]) && !isNoncharacter(c))
+                entry.text.append(text.substr(start, i - start));
         }
         entry.text.resize(textrules::cutLength(entry.text, room));
         return entry;

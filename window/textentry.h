@@ -45,6 +45,10 @@ constexpr bool endsFindLine(char16_t c)
 
 // ---- Characters ----
 
+/// True for a noncharacter, which no key types: U+FDD0 to U+FDEF, and the last two code
+/// points of every plane.
+constexpr bool isNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+
 /// The character that stands in for one that a text box or the clipboard cannot carry.
 constexpr char16_t ReplacementCharacter = textrules::Replacement;
 
@@ -132,8 +136,9 @@ struct Entry
 
 /// What a box keeps of text that comes in by way, and what it says, the same on every build.
 /// The find box takes the first line (up to endsFindLine) of a paste or a drop, and of typed
-/// text all but the characters that would end a line, at most room characters either way,
-/// silently: a longer find text could only match nothing. The pad takes all of the
+/// text all but the characters that would end a line and the noncharacters, which no key
+/// types, at most room characters either way, silently: a longer find text could only
+/// match nothing. The pad takes all of the
 /// text with each line break as PadLineBreak and each uncarried character and lone surrogate
 /// replaced, up to room characters (at most PadEntryLimit), never splitting a pair or a
 /// CR LF; what was replaced or cut is said, as a tip for the typed ways and as a message for

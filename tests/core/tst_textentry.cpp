@@ -169,6 +169,8 @@ TEST_CASE("the find box: the first line of a paste, typed text without what woul
         {"typed: a NUL and the breaks are left out", form::Way::TypedRun, std::u16string(u"a\0b\r\nc\u2029", 7), 10,
          u"abc"},
         {"typed: cut to the room, before a pair", form::Way::InputMethod, u"ab\U0001F600", 3, u"ab"},
+        {"typed: a noncharacter types nothing, a pair past the BMP stays", form::Way::Key,
+         u"\uFDD0a\U0001FFFE\U0001F600", 10, u"a\U0001F600"},
         {"no room", form::Way::Key, u"a", 0, u""},
     };
     for (const auto &r : rows) {
@@ -201,4 +203,8 @@ TEST_CASE("one header holds the line breaks: the pad's, an empty line, a message
         CHECK(form::endsFindLine(c));
     for (const char16_t c : {u'\t', u'\u0085', u'\v', u'\f'})
         CHECK_FALSE(form::endsFindLine(c));
+    for (const char32_t c : {0xFDD0, 0xFDEF, 0xFFFE, 0xFFFF, 0x1FFFE, 0x10FFFF})
+        CHECK(form::isNoncharacter(c));
+    for (const char32_t c : {0xFDCF, 0xFDF0, 0xFEFF, 0xFFFD, 0x1F600})
+        CHECK_FALSE(form::isNoncharacter(c));
 }

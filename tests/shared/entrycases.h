@@ -27,10 +27,11 @@ struct EntryText
     std::u16string text;
     std::u16string pad;  // what Copy gives after it came into the empty pad
     std::u16string find;      // what the empty find box then holds, pasted or dropped
-    std::u16string findTyped; // what it holds when typed: nothing typed ends its line
+    std::u16string findTyped; // what it holds when typed or committed: no character typed
+                              // ends its line, and a noncharacter types nothing
     bool padWarns;            // the pad says what it replaced or cut
     bool padCut = false;      // the pad kept less than came in, and says so
-    bool typeable = true;     // typed too: no line breaks, and short enough to type
+    bool typeable = true;     // typed key by key too: no line breaks, and short enough
 };
 
 /// 100 000 lines of 24 bytes: 2.4 MB, which the pad takes whole.
@@ -79,15 +80,17 @@ inline const std::vector<EntryText> entryTexts = {
     {"U+2028 between words is replaced and said, and no key is lost", u"one\u2028two three",
      u"one\uFFFDtwo three", u"one", u"onetwo three", true},
     {"U+2029 and Qt's frame marks are replaced and said", u"x\u2029y\uFDD0z\uFDD1", u"x\uFFFDy\uFFFDz\uFFFD",
-     u"x", u"xy\uFDD0z\uFDD1", true},
+     u"x", u"xyz", true},
     {"a pair stays whole, a byte-order mark and a noncharacter stay", u"a\U0001F600b\uFEFFc\uFFFE",
-     u"a\U0001F600b\uFEFFc\uFFFE", u"a\U0001F600b\uFEFFc\uFFFE", u"a\U0001F600b\uFEFFc\uFFFE", false},
+     u"a\U0001F600b\uFEFFc\uFFFE", u"a\U0001F600b\uFEFFc\uFFFE", u"a\U0001F600b\uFEFFc", false},
     {"CR LF, LF and CR alone each become CR LF; the find box keeps the first line",
-     u"sl\r\nb\nc\rd", u"sl\r\nb\r\nc\r\nd", u"sl", {}, false, false, false},
-    {"2.4 MB of lines go in whole", manyLines(), manyLinesInPad(), u"FUNCTION long L(long a)", {}, false, false,
+     u"sl\r\nb\nc\rd", u"sl\r\nb\r\nc\r\nd", u"sl", u"slbcd", false, false, false},
+    {"2.4 MB of lines go in whole", manyLines(), manyLinesInPad(), u"FUNCTION long L(long a)",
+     u"FUNCTION long L(long a)FUNCTION", false, false,
      false},
     {"more than the pad takes in one go is cut before a pair, and said", overLimit(),
-     overLimit().substr(0, form::PadEntryLimit - 1), std::u16string(entryFindRoom, u'o'), {}, true, true, false},
+     overLimit().substr(0, form::PadEntryLimit - 1), std::u16string(entryFindRoom, u'o'),
+     std::u16string(entryFindRoom, u'o'), true, true, false},
 };
 
 /// How the user is told of a text that came in by way, by the row's padWarns.
