@@ -199,3 +199,214 @@ TEST_CASE("with nobody owning the clipboard there is no text, and without a disp
 }
 
 #endif
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <thread>
+
+namespace {
+
+bool openClipboard(HWND owner)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (OpenClipboard(owner))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// Puts units on the clipboard as CF_UNICODETEXT, exactly as given: with its NUL, or
+// without one when nul is false.
+void setClipboard(std::u16string_view units, bool nul = true)
+{
+    REQUIRE(openClipboard(nullptr));
+    EmptyClipboard();
+    const std::size_t count = units.size() + (nul ? 1 : 0);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count * sizeof(char16_t));
+    REQUIRE(block != nullptr);
+    auto *chars = static_cast<char16_t *>(GlobalLock(block));
+    std::copy(units.begin(), units.end(), chars);
+    if (nul)
+        chars[units.size()] = u'\0';
+    GlobalUnlock(block);
+    REQUIRE(SetClipboardData(CF_UNICODETEXT, block) != nullptr);
+    CloseClipboard();
+}
+
+void emptyClipboard()
+{
+    REQUIRE(openClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// A window on a thread of its own that promises text (delayed rendering) and renders it
+// only after renderAfter, or holds the clipboard open for that long with holdOpen.
+class LateOwner
+{
+public:
+    LateOwner(DWORD renderAfter, bool holdOpen)
+        : m_after(renderAfter)
+        , m_holdOpen(holdOpen)
+    {
+        m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_thread = std::thread([this] { run(); });
+        WaitForSingleObject(m_ready, 10000);
+    }
+    ~LateOwner()
+    {
+        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+        CloseHandle(m_ready);
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+    {
+        if (message == WM_RENDERFORMAT && w == CF_UNICODETEXT) {
+            auto *self = reinterpret_cast<LateOwner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            Sleep(self->m_after);
+            const char16_t late[] = u"late owner";
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof late);
+            std::copy(std::begin(late), std::end(late), static_cast<char16_t *>(GlobalLock(block)));
+            GlobalUnlock(block);
+            SetClipboardData(CF_UNICODETEXT, block);
+            return 0;
+        }
+        return DefWindowProcW(window, message, w, l);
+    }
+
+    void run()
+    {
+        m_threadId = GetCurrentThreadId();
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE); // the queue, for WM_QUIT
+        WNDCLASSW kind{};
+        kind.lpfnWndProc = procedure;
+        kind.hInstance = GetModuleHandleW(nullptr);
+        kind.lpszClassName = L"QuorvelLateOwner";
+        RegisterClassW(&kind);
+        HWND window = CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      kind.hInstance, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(this));
+        if (openClipboard(window)) {
+            EmptyClipboard();
+            if (!m_holdOpen)
+                SetClipboardData(CF_UNICODETEXT, nullptr);
+            else
+                SetClipboardData(CF_UNICODETEXT, GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(char16_t)));
+            if (!m_holdOpen)
+                CloseClipboard();
+        }
+        SetEvent(m_ready);
+        if (m_holdOpen) {
+            Sleep(m_after);
+            CloseClipboard();
+        }
+        while (GetMessageW(&message, nullptr, 0, 0) > 0)
+            DispatchMessageW(&message);
+        DestroyWindow(window);
+        UnregisterClassW(kind.lpszClassName, kind.hInstance);
+    }
+
+    DWORD m_after;
+    bool m_holdOpen;
+    HANDLE m_ready = nullptr;
+    DWORD m_threadId = 0;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_CASE("the clipboard's text is read as far as the request asks")
+{
+    const std::u16string lines = u"first line\r\nsecond line\r\nthird";
+    const std::u16string pair = u"ab\U0001F600c";
+    struct Row
+    {
+        const char *what;
+        std::u16string clipboard;
+        bool nul;
+        Request request;
+        Outcome outcome;
+        std::u16string text;
+    };
+    const Row rows[] = {
+        {"the whole text, with no limit", lines, true, request(SIZE_MAX), Outcome::Text, lines},
+        {"the whole text, to a limit of its length", lines, true, request(lines.size()), Outcome::Text, lines},
+        {"the whole text, to a limit one short of it", lines, true, request(lines.size() - 1), Outcome::Cut,
+         lines.substr(0, lines.size() - 1)},
+        {"the first line", lines, true, request(SIZE_MAX, true), Outcome::Text, u"first line"},
+        {"the first line, to a limit of its length", lines, true, request(10, true), Outcome::Text, u"first line"},
+        {"the first line, to a limit inside it", lines, true, request(5, true), Outcome::Cut, u"first"},
+        {"a first line that ends at U+2028", u"one\u2028two", true, request(SIZE_MAX, true), Outcome::Text, u"one"},
+        {"a text that ends at its NUL", std::u16string(u"before\0after", 12), true, request(SIZE_MAX), Outcome::Text,
+         u"before"},
+        {"a text without its NUL ends with its block", u"no end", false, request(SIZE_MAX), Outcome::Text,
+         u"no end"},
+        {"a cut never splits a surrogate pair", pair, true, request(3), Outcome::Cut, u"ab"},
+        {"an empty text", u"", true, request(SIZE_MAX), Outcome::Text, u""},
+    };
+    for (const Row &row : rows) {
+        const std::string what = row.what;
+        CAPTURE(what);
+        setClipboard(row.clipboard, row.nul);
+        const Timed timed = timedRead(row.request);
+        CHECK(name(timed.read.outcome) == name(row.outcome));
+        if (row.nul) {
+            CHECK(timed.read.text == row.text);
+        } else {
+            // The read stops at the end of the block, which may be larger than asked for and
+            // hold anything past the text; Wine writes a NUL over the text's last unit.
+            const std::u16string &read = timed.read.text;
+            CHECK(read.size() + 1 >= row.text.size());
+            CHECK(read.substr(0, row.text.size()) == row.text.substr(0, read.size()));
+        }
+    }
+}
+
+TEST_CASE("an empty clipboard has no text, and Windows has no primary selection")
+{
+    emptyClipboard();
+    CHECK(name(platform::clipboard::readText(request(SIZE_MAX)).outcome) == "NoText");
+    setClipboard(u"text");
+    CHECK(name(platform::clipboard::readText(request(SIZE_MAX, false, 1000ms, Source::Primary)).outcome) == "NotHere");
+}
+
+TEST_CASE("a clipboard held open, or rendered late, gives up at the bound")
+{
+    struct Row
+    {
+        const char *what;
+        DWORD after;
+        bool holdOpen;
+        Request request;
+        Outcome outcome;
+        std::u16string text;
+    };
+    const Row rows[] = {
+        {"held open for 3 s, with a bound of 1 s", 3000, true, request(SIZE_MAX), Outcome::TimedOut, u""},
+        {"rendered after 2 s, with a bound of 1 s", 2000, false, request(SIZE_MAX), Outcome::TimedOut, u""},
+        {"rendered after 1 s, with a bound of 4 s", 1000, false, request(SIZE_MAX, false, 4000ms), Outcome::Text,
+         u"late owner"},
+    };
+    for (const Row &row : rows) {
+        const std::string what = row.what;
+        CAPTURE(what);
+        const LateOwner owner(row.after, row.holdOpen);
+        const Timed timed = timedRead(row.request);
+        CHECK(name(timed.read.outcome) == name(row.outcome));
+        CHECK(timed.read.text == row.text);
+        checkBound(timed, row.request);
+        // The reader that gave up ends once the owner lets go; the next row needs the clipboard.
+        Sleep(row.after + 200);
+    }
+}
+
+#endif
