@@ -1,7 +1,7 @@
 #include "findedit.h"
+#include "clipboardtext.h"
 #include "editmenu.h"
 #include "qtext.h"
-#include "x11clipboard.h"
 
 #include <window/texts.h>
 
@@ -30,12 +30,13 @@ void FindEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
 {
     if (isReadOnly())
         return;
-    QString warning;
-    const QString text = kept(way, x11clipboard::pasteText(mode, std::size_t(maxLength()), warning));
+    // One unit past the box's limit tells the rule whether its cut splits a pair.
+    const clipboardtext::Paste paste = clipboardtext::read(mode, std::size_t(maxLength()) + 1, true);
+    const QString text = kept(way, paste.text);
     if (!text.isEmpty() || hasSelectedText())
         insert(text);
-    if (!warning.isEmpty())
-        emit pasteWarned(warning);
+    if (!paste.warning.isEmpty())
+        emit pasteWarned(paste.warning);
 }
 
 void FindEdit::keyPressEvent(QKeyEvent *event)

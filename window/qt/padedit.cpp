@@ -1,7 +1,7 @@
 #include "padedit.h"
+#include "clipboardtext.h"
 #include "editmenu.h"
 #include "qtext.h"
-#include "x11clipboard.h"
 
 #include <platform/textrules.h>
 #include <window/texts.h>
@@ -139,13 +139,11 @@ void PadEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
     endTypedRun();
     if (isReadOnly())
         return;
-    QString warning;
-    // One unit past the limit tells the rule that the text was longer.
-    const QString text = x11clipboard::pasteText(mode, form::PadEntryLimit + 1, warning);
-    if (!text.isEmpty())
-        insertEntry(form::enter(form::Box::Pad, way, units(text)));
-    if (!warning.isEmpty())
-        emit pasteWarned(warning);
+    const clipboardtext::Paste paste = clipboardtext::read(mode, form::PadEntryLimit, false);
+    if (!paste.text.isEmpty() || paste.cut)
+        insertEntry(form::enter(form::Box::Pad, way, units(paste.text), form::PadEntryLimit, paste.cut));
+    if (!paste.warning.isEmpty())
+        emit pasteWarned(paste.warning);
 }
 
 void PadEdit::keyPressEvent(QKeyEvent *event)
