@@ -223,6 +223,14 @@ void tst_Pad::undoAfterAddAndClear()
     QCOMPARE(copied(f), QString());
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(copied(f), qs(c.typed));
+    // Qt's own undo: the text comes back unselected, the caret after it, so the next key
+    // adds to it, and Ctrl+Z then takes back that key alone.
+    QVERIFY(!f.pad->textCursor().hasSelection());
+    QCOMPARE(f.pad->textCursor().position(), int(c.typed.size()));
+    QTest::keyClicks(f.pad, QStringLiteral("!"));
+    QCOMPARE(copied(f), qs(c.typed) + QStringLiteral("!"));
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(copied(f), qs(c.typed));
 }
 
 void tst_Pad::paste_data()
