@@ -71,6 +71,7 @@ private slots:
     void accessKeysFromAnywhere();
     void accessKeyActsAtOnce();
     void tabLeavesThePad();
+    void textSetByCodeWhileKeysAreTyped();
 };
 
 void tst_Pad::add_data()
@@ -351,6 +352,30 @@ void tst_Pad::tabLeavesThePad()
     QTest::keyClick(f.pad, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.add);
     QCOMPARE(f.pad->toPlainText(), QStringLiteral("x"));
+}
+
+void tst_Pad::textSetByCodeWhileKeysAreTyped()
+{
+    // Keys sent straight to the pad leave their run open until the loop waits; text set by
+    // code in the meantime replaces theirs, and what is typed next follows it.
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    f.pad->setFocus();
+    QTest::keyClicks(f.pad, QStringLiteral("abc"));
+    f.pad->setPlainText(QStringLiteral("xyz"));
+    f.pad->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.pad, QStringLiteral("d"));
+    QCOMPARE(f.pad->toPlainText(), QStringLiteral("xyzd"));
+    letTheLoopWait();
+    QCOMPARE(copied(f), QStringLiteral("xyzd"));
+    f.pad->clear();
+    QTest::keyClicks(f.pad, QStringLiteral("e"));
+    f.pad->clear();
+    letTheLoopWait();
+    QCOMPARE(copied(f), QString());
+    QTest::keyClicks(f.pad, QStringLiteral("fg"));
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(copied(f), QString());
 }
 
 QTEST_MAIN(tst_Pad)
