@@ -94,6 +94,27 @@ for how in "ctrl+v" "menu"; do
 done
 xdotool key alt+l
 
+# The pad menu's Paste waits for an owner that answers after 2 s no longer than the bound.
+"$owner" slow >"$work/slow.out" &
+owner_pid=$!
+pids+=("$owner_pid")
+wait_for grep -q ready "$work/slow.out" || fail "the slow owner did not take the clipboard"
+xdotool mousemove --window "$window" 120 220 click 1
+start=$(date +%s%N)
+xdotool key Menu
+sleep 0.3
+xdotool key p
+wait_for warned || fail "the pad menu's Paste from an owner answering after 2 s said nothing"
+end=$(date +%s%N)
+took=$(((end - start) / 1000000))
+echo "the pad menu's Paste from an owner answering after 2 s: warned after $took ms"
+[ "$took" -lt 1900 ] || fail "the pad menu's Paste waited $took ms, past its bound"
+xdotool key Return
+wait_for closed || fail "the warning after the menu's Paste did not close"
+xdotool windowfocus --sync "$window"
+kill "$owner_pid" 2>/dev/null || true
+wait "$owner_pid" 2>/dev/null || true
+
 # The window answers, with the focus back in the pad, which the pastes left empty.
 xdotool type --delay 20 'typed'
 xdotool key alt+c
