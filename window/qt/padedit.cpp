@@ -31,7 +31,8 @@ bool typesOnly(const QKeyEvent *key)
 {
     if (key->text().isEmpty() || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         return false;
-    const std::u16string_view text = units(key->text());
+    const QString keyText = key->text(); // held: the view below reads it
+    const std::u16string_view text = units(keyText);
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = textrules::codePointAt(text, i);
         if (QChar::category(c) == QChar::Other_Control && c != 0)
