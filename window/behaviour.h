@@ -77,7 +77,7 @@ public:
     std::optional<std::u16string> add(int k, bool padIsEmpty) const;
 
     /// What a paste by keyboard into the pad inserts, and its warning: form::enter for the
-    /// pad, whose answer tells the front end how to show the warning as well.
+    /// pad, less the way to show the warning, which form::enter's answer also gives.
     struct Paste
     {
         std::u16string text;
