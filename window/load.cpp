@@ -2,6 +2,7 @@
 #include "texts.h"
 
 #include <catalogue/namerule.h>
+#include <platform/platform.h>
 
 namespace form {
 
@@ -34,14 +35,30 @@ FittedLines fitToControls(std::vector<std::u16string> &lines)
     return fitted;
 }
 
+namespace {
+
+// The read that never began, since the system did not say where the program is: because
+// it cut a path too long to name, or for no reason it gave.
+catalogue::DeclarationLines folderUnknown()
+{
+    catalogue::DeclarationLines file;
+    file.stop = catalogue::DeclarationLines::Stop::Failed;
+    if (platform::programFolder().tooLong) {
+        file.problem = catalogue::OpenProblem::PathTooLong;
+        file.reason = ProgramFolderTooLong;
+    } else {
+        file.problem = catalogue::OpenProblem::System;
+        file.reason = UnknownProgramFolder;
+    }
+    return file;
+}
+
+} // namespace
+
 catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 {
     if (filename.empty()) {
-        catalogue::DeclarationLines file;
-        file.stop = catalogue::DeclarationLines::Stop::Failed;
-        file.problem = catalogue::OpenProblem::System;
-        file.reason = UnknownProgramFolder;
-        return file;
+        return folderUnknown();
     }
     return catalogue::readDeclarationLines(filename, catalogue::DeclarationTable::SlotCount);
 }
