@@ -72,8 +72,9 @@ std::u16string failureHint(const catalogue::DeclarationLines &file, std::u16stri
 {
     using catalogue::OpenProblem;
 #ifdef _WIN32
-    constexpr unsigned long AccessDenied = 5; // ERROR_ACCESS_DENIED
-    const bool noPermission = file.problem == OpenProblem::System && file.code == AccessDenied;
+    constexpr unsigned long AccessDenied = 5; // ERROR_ACCESS_DENIED, which Windows words itself
+    const bool noPermission = file.problem == OpenProblem::NoPermission
+        || (file.problem == OpenProblem::System && file.code == AccessDenied);
 #else
     const bool noPermission = file.problem == OpenProblem::NoPermission;
 #endif
