@@ -342,7 +342,7 @@ TEST_CASE("a catalogue that is a link to nothing, or that the user may not read,
     CHECK(dangling.loadProblems().find(u"请把 32bitapi.txt 放在") == std::u16string::npos);
 
     if (::geteuid() == 0) {
-        MESSAGE("skipped the unreadable file: root reads it anyway");
+        MESSAGE("skipped: a file without read permission, which root reads anyway");
         return;
     }
     const std::filesystem::path locked = folder.write("locked.txt", "FUNCTION long A()\r\n");

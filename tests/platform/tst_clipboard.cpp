@@ -57,11 +57,13 @@ Request request(std::size_t limit, bool firstLine = false, std::chrono::millisec
     return r;
 }
 
-// No read may outlast its bound by more than the time to set up and tear down.
+// No read may outlast its bound by more than the time to set up and tear down. How long
+// it took is printed, for the record.
 void checkBound(const Timed &timed, const Request &request)
 {
-    CHECK_MESSAGE(timed.took < request.wait + 1500ms,
-                  "took " << std::chrono::duration_cast<std::chrono::milliseconds>(timed.took).count() << " ms");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timed.took).count();
+    MESSAGE(name(timed.read.outcome) << " with " << timed.read.text.size() << " units after " << ms << " ms");
+    CHECK_MESSAGE(timed.took < request.wait + 1500ms, "took " << ms << " ms");
 }
 
 } // namespace
