@@ -206,3 +206,27 @@ TEST_CASE("a dangling link is named as one, and a file in a folder nested past P
 }
 
 #endif
+
+#ifdef _WIN32
+
+#include "deepfolder.h"
+
+TEST_CASE("a file in a folder nested past MAX_PATH opens by its ordinary path")
+{
+    DeepFolder deep;
+    REQUIRE(deep.path().size() > MAX_PATH);
+    REQUIRE(deep.write(L"32bitapi.txt", "FUNCTION long A()\r\n"));
+    const platform::OpenResult opened = platform::open(deep.path() + L"\\32bitapi.txt");
+    CHECK(opened.problem == platform::OpenProblem::None);
+    REQUIRE(opened.file);
+    char buffer[64];
+    const std::ptrdiff_t got = opened.file->read(buffer, sizeof buffer);
+    CHECK(std::string(buffer, std::size_t(std::max<std::ptrdiff_t>(got, 0))) == "FUNCTION long A()\r\n");
+
+    const platform::OpenResult missing = platform::open(deep.path() + L"\\absent.txt");
+    CHECK(!missing.file);
+    CHECK(missing.problem == platform::OpenProblem::System);
+    CHECK(missing.code == ERROR_FILE_NOT_FOUND);
+}
+
+#endif

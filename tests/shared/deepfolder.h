@@ -1,14 +1,77 @@
 #pragma once
 
 // A chain of folders nested under a temporary folder until its path is longer than the
-// system takes in one call (PATH_MAX), made and removed one name at a time through
-// descriptors, since no call takes the whole path. POSIX only.
+// system takes in one call: on POSIX PATH_MAX, made and removed one name at a time through
+// descriptors, since no call takes the whole path; on Windows MAX_PATH, made and removed
+// in the long form (\\?\), which takes paths up to 32 767 characters.
 
 #include "temporaryfolder.h"
 
 #include <climits>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+class DeepFolder
+{
+public:
+    /// Nests folders of 100 characters' names until the path is at least length long.
+    explicit DeepFolder(std::size_t length = MAX_PATH + 300)
+    {
+        m_path = m_base.path().native();
+        for (int i = 0; m_path.size() < length; ++i) {
+            const std::wstring next = m_path + L"\\level" + std::to_wstring(i) + L"_" + std::wstring(100, L'd');
+            if (!CreateDirectoryW(longForm(next).c_str(), nullptr))
+                break;
+            m_path = next;
+            m_folders.push_back(next);
+        }
+    }
+    ~DeepFolder()
+    {
+        for (const std::wstring &file : m_files)
+            DeleteFileW(longForm(file).c_str());
+        for (std::size_t i = m_folders.size(); i > 0; --i)
+            RemoveDirectoryW(longForm(m_folders[i - 1]).c_str());
+    }
+    DeepFolder(const DeepFolder &) = delete;
+    DeepFolder &operator=(const DeepFolder &) = delete;
+
+    /// The innermost folder's whole path, in the ordinary form.
+    const std::wstring &path() const { return m_path; }
+
+    /// The long form of a whole path.
+    static std::wstring longForm(const std::wstring &path) { return L"\\\\?\\" + path; }
+
+    /// Writes bytes as a file of the innermost folder.
+    bool write(const std::wstring &name, const std::string &bytes)
+    {
+        const std::wstring file = m_path + L"\\" + name;
+        const HANDLE handle = CreateFileW(longForm(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        m_files.push_back(file);
+        DWORD written = 0;
+        const bool whole = WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr)
+            && written == bytes.size();
+        return CloseHandle(handle) && whole;
+    }
+
+private:
+    TemporaryFolder m_base;
+    std::wstring m_path;
+    std::vector<std::wstring> m_folders;
+    std::vector<std::wstring> m_files;
+};
+
+#else
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,3 +139,5 @@ private:
     std::vector<std::string> m_names; // each folder's name, from the outermost
     std::vector<std::string> m_files;
 };
+
+#endif
