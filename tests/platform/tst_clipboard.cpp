@@ -168,6 +168,8 @@ TEST_CASE("each owner's text is read as far as the request asks, within its boun
         {"an owner of STRING alone, read as Latin-1", "string", request(SIZE_MAX), Outcome::Text,
          clipboardtexts::Latin1Text},
         {"an owner of STRING alone, to a limit", "string", request(4, true), Outcome::Cut, u"caf\u00E9"},
+        {"an owner of TEXT alone, answering in UTF-8", "text", request(SIZE_MAX), Outcome::Text,
+         clipboardtexts::Utf8Text},
         {"an owner that never answers", "silent", request(SIZE_MAX), Outcome::TimedOut, u""},
         {"an owner that never answers, for the first line", "silent", request(60, true), Outcome::TimedOut, u""},
         {"endless pieces, with no limit", "endless", request(SIZE_MAX), Outcome::TimedOut, u""},
