@@ -520,11 +520,11 @@ platform::ProgramFolder platform::programFolder()
     // file the loader mapped.
     ProgramFolder folder;
     bool tooLong = false;
-    const bool started = ::getauxval(AT_BASE) != 0;
-    const Mapping mapping = started ? Mapping{} : programMapping();
-    std::string path = started ? linkTarget("/proc/self/exe", tooLong) : mappedProgram(mapping, tooLong);
+    const bool startedByKernel = ::getauxval(AT_BASE) != 0;
+    const Mapping mapping = startedByKernel ? Mapping{} : programMapping();
+    std::string path = startedByKernel ? linkTarget("/proc/self/exe", tooLong) : mappedProgram(mapping, tooLong);
     if (path.empty() && tooLong)
-        path = programFromMaps(started ? programMapping() : mapping);
+        path = programFromMaps(startedByKernel ? programMapping() : mapping);
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
         folder.tooLong = tooLong;
