@@ -120,21 +120,22 @@ namespace {
 // long form is taken literally, so only a whole path with no . or .. names goes over.
 std::wstring longForm(const std::wstring &path)
 {
-    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\\\.\\") == 0
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() < MAX_PATH
         || !platform::isAbsoluteWindowsPath(std::u16string_view(reinterpret_cast<const char16_t *>(path.data()), path.size())))
         return path;
-    std::wstring whole = path;
-    for (wchar_t &c : whole) {
-        if (c == L'/')
-            c = L'\\';
+    const bool share = separator(path[0]);
+    if (share && (path[2] == L'?' || path[2] == L'.'))
+        return path; // in a long or device form already
+    std::wstring whole = share ? L"\\\\?\\UNC" : L"\\\\?\\";
+    for (std::size_t i = share ? 1 : 0; i < path.size(); ++i) {
+        const bool dots = separator(path[i]) && i + 1 < path.size() && path[i + 1] == L'.';
+        const std::size_t after = dots && i + 2 < path.size() && path[i + 2] == L'.' ? i + 3 : i + 2;
+        if (dots && (after >= path.size() || separator(path[after])))
+            return path; // a . or .. name
+        whole += separator(path[i]) ? L'\\' : path[i];
     }
-    for (const wchar_t *dots : {L"\\.\\", L"\\..\\"}) {
-        if (whole.find(dots) != std::wstring::npos)
-            return path;
-    }
-    if (whole.compare(0, 2, L"\\\\") == 0)
-        return L"\\\\?\\UNC\\" + whole.substr(2);
-    return L"\\\\?\\" + whole;
+    return whole;
 }
 
 } // namespace
