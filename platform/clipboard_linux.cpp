@@ -289,12 +289,13 @@ private:
         const auto head = property(0, 1, false);
         if (!head)
             return lost();
+        if (head->type == XCB_ATOM_NONE)
+            return Step::Refused; // named a property it never wrote
         if (head->type == m_incr) {
             pieces = true;
+            m_typeKnown = false; // the pieces' type comes with the first of them
             xcb_delete_property(m_c, m_window, m_property);
             xcb_flush(m_c);
-            if (!start(xcb_atom_t(XCB_ATOM_NONE), 8))
-                return Step::Refused;
             return Step::Done;
         }
         if (!start(head->type, head->format))
@@ -360,10 +361,6 @@ private:
     // Sets the collector to the property's type; false for a type that is not text.
     bool start(xcb_atom_t type, uint8_t format)
     {
-        if (type == XCB_ATOM_NONE) { // the pieces' type comes with the first of them
-            m_typeKnown = false;
-            return true;
-        }
         if (format != 8)
             return false;
         if (type == m_utf8 || type == m_plainUtf8)

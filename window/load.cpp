@@ -1,15 +1,19 @@
 #include "load.h"
 
 #include <catalogue/namerule.h>
+#include <platform/platform.h>
 
 namespace form {
 
 catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 {
     if (filename.empty()) {
+        // The read never began, since the system did not say where the program is: because
+        // it cut a path too long to name, or for no reason it gave. The texts word which.
         catalogue::DeclarationLines file;
         file.stop = catalogue::DeclarationLines::Stop::Failed;
-        file.problem = catalogue::OpenProblem::System;
+        file.problem = platform::programFolder().tooLong ? catalogue::OpenProblem::PathTooLong
+                                                         : catalogue::OpenProblem::System;
         return file;
     }
     return catalogue::readDeclarationLines(filename, catalogue::DeclarationTable::SlotCount);

@@ -21,6 +21,8 @@ std::u16string problemText(const catalogue::DeclarationLines &file)
     case OpenProblem::NotFound: return u"找不到这个文件";
     case OpenProblem::NoPermission: return u"没有读取这个文件的权限";
     case OpenProblem::TooLarge: return u"文件太大，无法打开";
+    case OpenProblem::DanglingLink: return u"这是一个符号链接，但它指向的文件不存在";
+    case OpenProblem::PathTooLong: return file.reason.empty() ? std::u16string(u"路径太长，系统无法打开它") : file.reason;
     case OpenProblem::Directory: return u"这是一个文件夹，不是文件";
     case OpenProblem::Fifo: return u"这是命名管道，不是普通文件";
     case OpenProblem::CharacterDevice: return u"这是字符设备，不是普通文件";
@@ -74,6 +76,27 @@ std::u16string quoted(std::u16string_view path)
     return text;
 }
 
+// What to do about a catalogue that could not be read: where the file goes when it is
+// not there, and what to mend when it is there and would not open.
+std::u16string failureHint(const catalogue::DeclarationLines &file, std::u16string_view programFolder)
+{
+    using catalogue::OpenProblem;
+#ifdef _WIN32
+    constexpr unsigned long AccessDenied = 5; // ERROR_ACCESS_DENIED, which Windows words itself
+    const bool noPermission = file.problem == OpenProblem::NoPermission
+        || (file.problem == OpenProblem::System && file.code == AccessDenied);
+#else
+    const bool noPermission = file.problem == OpenProblem::NoPermission;
+#endif
+    if (noPermission)
+        return u"请让运行本程序的用户有权读取这个文件，然后重新启动程序。";
+    if (file.problem == OpenProblem::DanglingLink)
+        return u"请修复这个符号链接，或用声明文件本身替换它，然后重新启动程序。";
+    if (file.problem == OpenProblem::PathTooLong)
+        return u"请把程序连同 " + std::u16string(CatalogueFileName) + u" 移到路径较短的文件夹中，然后重新启动程序。";
+    return placeHint(programFolder);
+}
+
 // What stopped the read before the end, if anything.
 std::u16string stopWarning(const std::u16string &quoted, const catalogue::DeclarationLines &file,
                            bool folderKnown, std::u16string_view programFolder)
@@ -84,8 +107,10 @@ std::u16string stopWarning(const std::u16string &quoted, const catalogue::Declar
         return {};
     case Stop::Failed:
         return u"无法读取声明文件 " + quoted + u"："
-            + (folderKnown ? problemText(file) : std::u16string(UnknownProgramFolder))
-            + u"。函数列表为空。\n" + placeHint(programFolder);
+            + (folderKnown ? problemText(file)
+                           : std::u16string(file.problem == catalogue::OpenProblem::PathTooLong ? ProgramFolderTooLong
+                                                                                                : UnknownProgramFolder))
+            + u"。函数列表为空。\n" + failureHint(file, programFolder);
     case Stop::LineLimit: {
         const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
         return u"声明文件 " + quoted + u" 超过 " + slots + u" 行，只载入了前 " + slots + u" 行。";

@@ -20,6 +20,9 @@ namespace form {
 /// Why the catalogue was not read when the system did not say where the program is.
 constexpr std::u16string_view UnknownProgramFolder = u"系统没有告知程序所在的文件夹";
 
+/// Why the catalogue was not read when the system cut the program folder's path.
+constexpr std::u16string_view ProgramFolderTooLong = u"程序所在文件夹的路径太长，系统无法给出它";
+
 /// What a user started without a display reads on the standard error, in the window's
 /// language and in English, as UTF-8. Qt's own last words in that case ("Reinstalling the
 /// application may fix this problem") send the user after a fault the installation does
@@ -45,7 +48,8 @@ constexpr std::u16string_view MenuSelectAll = u"全选(&A)";
 
 /// The warning for a file that was not read whole, or the empty text when it was.
 /// path is the file as the user would type it; a file that could not be read is
-/// followed by placeHint(programFolder).
+/// followed by what to do: placeHint(programFolder) when it is not there, or what to
+/// mend when it is (a dangling link, a file the user may not read, a path too long).
 std::u16string loadWarning(std::u16string_view path, const catalogue::DeclarationLines &file,
                            std::u16string_view programFolder);
 

@@ -6,6 +6,7 @@
 //   pieces   answers with clipboardtexts.h's many lines in pieces of PieceSize bytes, cut
 //            anywhere, inside a line or a UTF-8 sequence
 //   string   offers STRING alone (Latin-1 bytes) and refuses UTF8_STRING and every other target
+//   text     offers TEXT alone, and answers it with UTF-8 (type UTF8_STRING), as ICCCM lets it
 // Prints "ready" once it owns both selections.
 #include "clipboardtexts.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
     const xcb_atom_t targets = atom(c, "TARGETS");
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     const xcb_atom_t incr = atom(c, "INCR");
+    const xcb_atom_t textTarget = atom(c, "TEXT");
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
     xcb_set_selection_owner(c, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
     xcb_flush(c);
@@ -82,7 +84,7 @@ int main(int argc, char *argv[])
         if (kind == XCB_SELECTION_REQUEST && mode != "silent") {
             const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
             const xcb_atom_t into = request->property == XCB_ATOM_NONE ? request->target : request->property;
-            const xcb_atom_t text = mode == "string" ? xcb_atom_t(XCB_ATOM_STRING) : utf8;
+            const xcb_atom_t text = mode == "string" ? xcb_atom_t(XCB_ATOM_STRING) : mode == "text" ? textTarget : utf8;
             if (request->target == targets) {
                 const xcb_atom_t offered[] = {targets, text};
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, into, XCB_ATOM_ATOM, 32, 2, offered);
@@ -94,6 +96,11 @@ int main(int argc, char *argv[])
                 const std::string slow = "slow owner";
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, into, utf8, 8, uint32_t(slow.size()),
                                     slow.data());
+                notify(c, request, into);
+            } else if (mode == "text") {
+                const std::string utf8Text = clipboardtexts::Utf8;
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, into, utf8, 8,
+                                    uint32_t(utf8Text.size()), utf8Text.data());
                 notify(c, request, into);
             } else if (mode == "string") {
                 const std::string latin1 = clipboardtexts::Latin1;

@@ -57,11 +57,13 @@ Request request(std::size_t limit, bool firstLine = false, std::chrono::millisec
     return r;
 }
 
-// No read may outlast its bound by more than the time to set up and tear down.
+// No read may outlast its bound by more than the time to set up and tear down. How long
+// it took is printed, for the record.
 void checkBound(const Timed &timed, const Request &request)
 {
-    CHECK_MESSAGE(timed.took < request.wait + 1500ms,
-                  "took " << std::chrono::duration_cast<std::chrono::milliseconds>(timed.took).count() << " ms");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timed.took).count();
+    MESSAGE(name(timed.read.outcome) << " with " << timed.read.text.size() << " units after " << ms << " ms");
+    CHECK_MESSAGE(timed.took < request.wait + 1500ms, "took " << ms << " ms");
 }
 
 } // namespace
@@ -166,6 +168,8 @@ TEST_CASE("each owner's text is read as far as the request asks, within its boun
         {"an owner of STRING alone, read as Latin-1", "string", request(SIZE_MAX), Outcome::Text,
          clipboardtexts::Latin1Text},
         {"an owner of STRING alone, to a limit", "string", request(4, true), Outcome::Cut, u"caf\u00E9"},
+        {"an owner of TEXT alone, answering in UTF-8", "text", request(SIZE_MAX), Outcome::Text,
+         clipboardtexts::Utf8Text},
         {"an owner that never answers", "silent", request(SIZE_MAX), Outcome::TimedOut, u""},
         {"an owner that never answers, for the first line", "silent", request(60, true), Outcome::TimedOut, u""},
         {"endless pieces, with no limit", "endless", request(SIZE_MAX), Outcome::TimedOut, u""},

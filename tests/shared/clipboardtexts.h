@@ -29,6 +29,10 @@ inline std::string manyLines()
     return text;
 }
 
+/// UTF-8 bytes, as an owner offering only TEXT sends them, and the same as UTF-16.
+constexpr const char *Utf8 = "TEXT owner \xE8\xA1\x8C";
+constexpr const char16_t *Utf8Text = u"TEXT owner \u884C";
+
 /// Latin-1 bytes, as an owner offering only STRING sends them, and the same as UTF-16.
 constexpr const char *Latin1 = "caf\xE9 \xC0 la cr\xE8me \xFF";
 constexpr const char16_t *Latin1Text = u"caf\u00E9 \u00C0 la cr\u00E8me \u00FF";
