@@ -4,6 +4,7 @@
 #include "checkfiles.h"
 #include "cataloguecheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -55,6 +56,7 @@ private slots:
     void damaged();
     void reservedWords();
     void coverage();
+    void promisedForms();
 
 private:
     Inputs m_inputs;
@@ -182,6 +184,13 @@ void tst_Catalogue::damaged()
         {"32bitapi.txt", "FlushInstructionCache", "longptr lpBaseAddress", "ref blob lpBaseAddress", Kind::Address},
         {"32bitapi.txt", "PathFindFileNameW", "longptr pszPath", "string pszPath", Kind::IntoArgument},
         {"32bitapi.txt", "MoveToEx_Null", "longptr lppt", "ref POINT lppt", Kind::NullForm},
+        // Memory as PowerScript hands it over: a buffer the call lengthens as a ref string, a BOOL
+        // the call writes as PowerBuilder's boolean, and a NULL form that passes a string.
+        {"32bitapi.txt", "PathAppendW", "ref blob pszPath", "ref string pszPath", Kind::InPlace},
+        {"32bitapi.txt", "mmioOpenW", "ref blob pszFileName", "ref string pszFileName", Kind::InPlace},
+        {"32bitapi.txt", "IsWow64Process", "ref long Wow64Process", "ref boolean Wow64Process", Kind::BoolOut},
+        {"32bitapi.txt", "GetDlgItemInt", "ref long lpTranslated", "ref boolean lpTranslated", Kind::BoolOut},
+        {"32bitapi.txt", "FindWindowW_Null", "longptr lpClassName", "string lpClassName", Kind::NullString},
         {"structures.md", "WAVEFORMATEX", "`WAVEFORMATEX`", "`SHITEMID`", Kind::Structure},
         {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
@@ -229,6 +238,21 @@ void tst_Catalogue::damaged()
         catalogue.append(catalogue.at(shipped - 1 - catalogue.size() % 7));
 
     Inputs damagedInputs = m_inputs;
+    // A string the call only shortens, no longer recorded as such: the rule sees its ref string.
+    QJsonObject never = damagedInputs.decisions.value(QLatin1String("NeverLengthened")).toObject();
+    QVERIFY(never.contains(QLatin1String("PathRemoveFileSpecW.pszPath")));
+    never.remove(QLatin1String("PathRemoveFileSpecW.pszPath"));
+    damagedInputs.decisions.insert(QLatin1String("NeverLengthened"), never);
+    const int shortens = int(std::find_if(catalogue.cbegin(), catalogue.cend(), [](const QString &l) {
+                                 return l.contains(QLatin1String(" PathRemoveFileSpecW("));
+                             }) - catalogue.cbegin()) + 1;
+    // A NULL form the decisions record, gone from the file under another name: reported at the
+    // line of the function it serves.
+    const int ownModule = int(std::find_if(catalogue.cbegin(), catalogue.cend(), [](const QString &l) {
+                                  return l.contains(QLatin1String(" GetModuleHandleW("));
+                              }) - catalogue.cbegin()) + 1;
+    damageLine(catalogue, QStringLiteral("GetModuleHandleW_Null"), QStringLiteral("GetModuleHandleW_Null("),
+               QStringLiteral("GetModuleHandleW_Nul("));
     damagedInputs.catalogue = (catalogue.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     damagedInputs.structures = structures.join(QLatin1Char('\n')).toUtf8();
     damagedInputs.candidates = candidates.join(QLatin1Char('\n')).toUtf8();
@@ -255,12 +279,58 @@ void tst_Catalogue::damaged()
         missing.append(QStringLiteral("32bitapi.txt:1: [form] byte-order mark"));
     if (!reported(1501, Kind::Limit))
         missing.append(QStringLiteral("32bitapi.txt:1501: [limit] more than 1500 lines"));
+    if (!reported(shortens, Kind::InPlace))
+        missing.append(QStringLiteral("32bitapi.txt:%1: [in-place] PathRemoveFileSpecW not recorded as never lengthened").arg(shortens));
+    if (!reported(ownModule, Kind::NullString))
+        missing.append(QStringLiteral("32bitapi.txt:%1: [null-string] GetModuleHandleW_Null missing").arg(ownModule));
     if (!reported(swapped, Kind::Order))
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] MessageBoxW after MessageBoxExW").arg(swapped));
     if (!reported(shipped + 1, Kind::Order))
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] a repeated name").arg(shipped + 1));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not reported:\n") + missing.join(QLatin1Char('\n'))
                                            + QStringLiteral("\nreported:\n") + dump(problems)));
+}
+
+// Every form the documents name is declared: the shipped documents, then a document naming a
+// form of each kind that does not exist, beside names that are no forms of a declared function.
+void tst_Catalogue::promisedForms()
+{
+    const QDir docs(env("QUORVEL_DOCS", "docs"));
+    QList<std::pair<QString, QByteArray>> documents;
+    for (const QString &name : docs.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
+        documents.append({name, readAll(docs.filePath(name))});
+    QVERIFY(documents.size() >= 4); // catalogue.md, structures.md, constants.md and the guides at least
+    const QList<Problem> shipped = checkPromisedForms(m_inputs.catalogue, documents);
+    QVERIFY2(shipped.isEmpty(), qPrintable(dump(shipped)));
+
+    struct Case
+    {
+        const char *text;
+        bool promised;
+    };
+    const Case cases[] = {
+        {"a second form, `ClipCursor_Null(0)`, releases it", false},
+        {"`AdjustTokenPrivileges_Null` turns every privilege off", false},
+        {"`CreateDIBitmap_NULL` makes one", true},
+        {"and `getaddrinfo_Null` takes no hints", false},
+        {"and `NoSuchCall_Null` takes none", false},      // no such function declared: not a form of one
+        {"call `SHFileOperationW_x86`, or `SHFileOperationW_x32`", true},
+        {"li_rc = SHFileOperationW_x65(lstr_op)", true}, // in code, below
+        {"`Sleep_` sleeps; `Beep_` would not exist", true},
+        {"`FindWindow_Null` passes no class", true},     // a form of FindWindowW
+        {"`<Name>_Null`, `Name_x86`, `WSAData_x86`, `SW_SHOW`, `lb_filter`", false},
+        {"`lstrcpynW_ToAddress(lptr, ls, 5)` and `PathAppendW(lb_path, \"x.txt\")`", false},
+    };
+    for (const Case &c : cases) {
+        const bool code = QByteArray(c.text).startsWith("li_rc");
+        const QByteArray text = code ? QByteArray("```\n") + c.text + "\n```\n" : QByteArray(c.text) + "\n";
+        const QList<Problem> found = checkPromisedForms(m_inputs.catalogue, {{QStringLiteral("recipes.en.md"), text}});
+        QVERIFY2(found.isEmpty() != c.promised, qPrintable(QString::fromLatin1(c.text) + QLatin1Char('\n') + dump(found)));
+        for (const Problem &p : found) {
+            QCOMPARE(p.kind, Kind::Promised);
+            QCOMPARE(p.line, code ? 2 : 1);
+        }
+    }
 }
 
 // The reserved words are PowerBuilder's own list; the starred ones may name a function.
