@@ -102,7 +102,8 @@ ARRAY_ARGS = {('GetCharWidth32W', 'lpBuffer'), ('GetCharWidthW', 'lpBuffer'), ('
               ('GetStringTypeExW', 'lpCharType'), ('EnumProcessModules', 'lphModule'),
               ('EnumProcessModulesEx', 'lphModule'), ('EnumDeviceDrivers', 'lpImageBase'),
               ('GetWsChanges', 'lpWatchInfo'), ('GetWsChangesEx', 'lpWatchInfoEx'),
-              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall'), ('GetCharABCWidthsW', 'lpABC')}
+              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall'), ('GetCharABCWidthsW', 'lpABC'),
+              ('GetLogicalProcessorInformation', 'Buffer')}
 # Structures a program only ever holds by address: a PIDL comes from the function that made it
 # (SHBrowseForFolderW, ILCreateFromPathW) as a number and is passed on as that number.
 ADDRESS_STRUCTS = {'ITEMIDLIST'}
@@ -120,6 +121,10 @@ VARIANTS = {
     'OpenPrinterW_Null': ('OpenPrinterW', {'pDefault': 'longptr'}, 'NULL: the default access'),
     'CreateDCW_Null': ('CreateDCW', {'pdm': 'longptr'}, 'NULL: the printer\'s default settings'),
     'CreateDCW_Blob': ('CreateDCW', {'pdm': 'ref blob'}, 'the DEVMODEW that DocumentPropertiesW filled'),
+    'CreateDCW_Printer': ('CreateDCW', {'pdm': 'ref DEVMODEW_Printer'}, 'a printer\'s settings by name (dmOrientation, dmCopies)'),
+    'ResetDCW_Blob': ('ResetDCW', {'lpdm': 'ref blob'}, 'the DEVMODEW that DocumentPropertiesW filled'),
+    'GetDateFormatEx_Null': ('GetDateFormatEx', {'lpDate': 'longptr'}, 'NULL: today'),
+    'GetTimeFormatEx_Null': ('GetTimeFormatEx', {'lpTime': 'longptr'}, 'NULL: now'),
     'CryptProtectData_Null': ('CryptProtectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
     'CryptUnprotectData_Null': ('CryptUnprotectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
     'SystemParametersInfoW_RECT': ('SystemParametersInfoW', {'pvParam': 'ref RECT'}, 'SPI_GETWORKAREA and SPI_SETWORKAREA'),
@@ -132,6 +137,9 @@ VARIANTS = {
     'RtlMoveMemoryFromAddress': ('RtlMoveMemory', {'Destination': 'ref blob'}, 'copy from an address into a blob'),
     'RtlMoveMemoryToAddress': ('RtlMoveMemory', {'Source': 'ref blob'}, 'copy a blob to an address'),
     'RtlMoveMemoryToString': ('RtlMoveMemory', {'Destination': 'ref string'}, 'copy text from an address into a string filled with Space() first'),
+    'RtlMoveMemoryToLongptr': ('RtlMoveMemory', {'Destination': 'ref longptr'}, 'an address stored at an address (hostent.h_addr_list)'),
+    'RtlMoveMemoryToUlong': ('RtlMoveMemory', {'Destination': 'ref ulong'}, 'four bytes at an address (an IPv4 address)'),
+    'RtlMoveMemoryToHOSTENT': ('RtlMoveMemory', {'Destination': 'ref hostent'}, 'the HOSTENT gethostbyname returned'),
     # Text at an address: its length, and a copy into or out of a PowerScript string.
     'lstrlenW_Address': ('lstrlenW', {'lpString': 'longptr'}, 'the length of the text at an address'),
     'lstrcpynW_FromAddress': ('lstrcpynW', {'lpString2': 'longptr'}, 'the text at an address into a string'),
@@ -270,6 +278,59 @@ DROPPED_FOR_ROOM = dict(
                                 'midiOutOpen midiOutClose midiOutShortMsg midiOutReset'.split()])
 LEFT_OUT.update(DROPPED_FOR_ROOM)
 
+# What PowerScript can call. A line is of this family when an argument's metadata type is a
+# callback (a FunctionPointer) or a COM interface (Com, or a pointer to one), or when it returns
+# the address of a structure docs/structures.md does not define. PowerBuilder hands out no
+# address of a PowerScript function, and reaches COM objects only through OLEObject. Such a line
+# is declared only where an ordinary call needs neither: 0 for the callback or interface, or an
+# address that a DLL or Windows hands out. What each kept one needs (the test reads it):
+CALLABLE_AS_IS = {
+    'CallWindowProcW': 'lpPrevWndFunc: the address GetWindowLongW or GetWindowLongPtrW (GWL_WNDPROC, -4) returned',
+    'CertEnumCertificatesInStore': 'the CERT_CONTEXT address, passed on to CertGetNameStringW and to the next call',
+    'CopyFileExW': 'lpProgressRoutine 0: no progress reports',
+    'CreateThread': 'lpStartAddress: a function a DLL exports (GetProcAddress), never a PowerScript function',
+    'CreateRemoteThread': 'lpStartAddress: an address in the other process, such as LoadLibraryW\'s from GetProcAddress',
+    'DrawStateW': 'qfnCallBack 0, with DST_TEXT, DST_PREFIXTEXT, DST_ICON or DST_BITMAP',
+    'GrayStringW': 'lpOutputFunc 0: lpData is the address of the text (lstrcpynW_ToAddress), drawn with TextOutW',
+    'ILCreateFromPathW': 'a PIDL: the address, passed on as a longptr and freed with ILFree',
+    'SHBrowseForFolderW': 'a PIDL: the address, passed on as a longptr and freed with ILFree',
+    'SHParseDisplayName': 'pbc 0; the PIDL comes back as a longptr',
+    'SetTimer': 'lpTimerFunc 0: WM_TIMER comes to the window',
+    'SetWaitableTimer': 'pfnCompletionRoutine 0: wait on the timer\'s handle',
+    'SetWindowsHookExW': 'lpfn: a hook procedure a DLL exports (GetProcAddress) and hmod that DLL, as Microsoft '
+                         'requires of a global hook',
+    'timeSetEvent': 'fuEvent TIME_CALLBACK_EVENT_SET (16): lpTimeProc is an event handle to wait on',
+    'URLDownloadToFileW': 'pCaller 0 and lpfnCB 0: no status callback',
+    'URLDownloadToCacheFileW': 'lpUnkcaller 0 and pBSC 0: no status callback',
+    'WSAAccept': 'lpfnCondition 0: every connection accepted',
+    'WSAIoctl': 'lpOverlapped 0 and lpCompletionRoutine 0: the call has finished when it returns',
+    'WSARecv': 'lpOverlapped 0 and lpCompletionRoutine 0: the call has finished when it returns',
+    'WSASend': 'lpOverlapped 0 and lpCompletionRoutine 0: the call has finished when it returns',
+}
+_CALLBACK = 'needs a native callback function: PowerBuilder hands out no address of a PowerScript function'
+_COM = 'takes or makes a COM interface, which PowerScript reaches only through OLEObject, never by its address'
+UNCALLABLE = dict(
+    [(n, _CALLBACK) for n in 'EnumWindows EnumChildWindows EnumThreadWindows EnumDisplayMonitors EnumFontFamilies '
+                              'EnumFontFamiliesEx EnumResourceNames CreateDialogParam DialogBoxParam SetAbortProc '
+                              'SetUnhandledExceptionFilter EnumPageFiles'.split()] +
+    [(n, _COM) for n in 'CoGetMalloc SHGetMalloc SHGetDesktopFolder OleGetClipboard OleSetClipboard OleIsCurrentClipboard '
+                         'RegisterDragDrop DoDragDrop CreateStreamOnHGlobal GetHGlobalFromStream StgCreateDocfile '
+                         'StgOpenStorage OleLoadPicture OleLoadPicturePath OleRun OleIsRunning CoDisconnectObject '
+                         'CoLockObjectExternal CoRegisterClassObject CoSetProxyBlanket CoCreateInstance '
+                         'SHCreateItemFromParsingName'.split()] +
+    [(n, 'returns a servent, whose members are in another order on x64, in memory Winsock owns; getaddrinfo and '
+         'GetAddrInfoW take the service name') for n in ('getservbyname', 'getservbyport')] +
+    [(n, 'returns a protoent in memory Winsock owns; the protocol numbers are constants (IPPROTO_TCP)')
+     for n in ('getprotobyname', 'getprotobynumber')])
+LEFT_OUT.update(UNCALLABLE)
+
+# Second declarations of an ANSI export where the Unicode one is declared: reading the ANSI text
+# Winsock hands out by address (hostent.h_name). {name: (ANSI export, {argument: declaration}, why)}
+ANSI_FORMS = {
+    'lstrlenA_Address': ('lstrlenA', {'lpString': 'longptr'}, 'the length of the ANSI text at an address'),
+    'lstrcpynA_FromAddress': ('lstrcpynA', {'lpString2': 'longptr'}, 'the ANSI text at an address into a string'),
+}
+
 # Names for the arguments the metadata leaves unnamed (paramN), as Microsoft's documentation
 # or the mingw-w64 headers call them.
 ARG_NAMES = {n: dict(enumerate(v.split())) for n, v in {
@@ -312,6 +373,14 @@ ARG_OVERRIDES = {
     ('CreateDIBitmap', 'pjBits'): ('ref blob', 'the bits, with CBM_INIT'),
     ('GetFileAttributesExW', 'lpFileInformation'): ('ref WIN32_FILE_ATTRIBUTE_DATA', 'what GetFileExInfoStandard fills'),
     ('InternetFindNextFileW', 'lpvFindData'): ('ref WIN32_FIND_DATAW', 'what FTP and Gopher finds fill'),
+    # A printer DC's settings: the printer half of DEVMODEW's union.
+    ('ResetDCW', 'lpdm'): ('ref DEVMODEW_Printer', 'ResetDC changes a printer DC: dmOrientation, dmPaperSize, dmCopies'),
+    # The range to lock is in the OVERLAPPED (Offset, OffsetHigh); on a handle opened without
+    # FILE_FLAG_OVERLAPPED the call has finished when it returns.
+    ('LockFileEx', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'Offset and OffsetHigh say where the range starts'),
+    ('UnlockFileEx', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'Offset and OffsetHigh say where the range starts'),
+    ('GetOverlappedResult', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'the one LockFileEx was given'),
+    ('NetUseAdd', 'buf'): ('ref USE_INFO_2', 'level 2: the share, the local device and the credentials'),
 }
 
 ARG_OVERRIDES.update(SAFETY_OVERRIDES)
@@ -332,12 +401,18 @@ MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'
                 ('OPENFILENAMEW', 'lpstrFile'): 'longptr', ('SHFILEOPSTRUCTW', 'pFrom'): 'longptr',
                 ('SHFILEOPSTRUCTW', 'pTo'): 'longptr', ('STARTUPINFOW', 'lpDesktop'): 'longptr',
                 ('STARTUPINFOW', 'lpReserved'): 'longptr', ('DOCINFOW', 'lpszOutput'): 'longptr',
-                ('DOCINFOW', 'lpszDatatype'): 'longptr'}
+                ('DOCINFOW', 'lpszDatatype'): 'longptr',
+                # NULL: the caller's own credentials (an empty string is no password).
+                ('USE_INFO_2', 'ui2_password'): 'longptr', ('USE_INFO_2', 'ui2_username'): 'longptr',
+                ('USE_INFO_2', 'ui2_domainname'): 'longptr',
+                # Winsock's own memory, read with lstrlenA_Address and lstrcpynA_FromAddress.
+                ('hostent', 'h_name'): 'longptr', ('hostent', 'h_aliases'): 'longptr',
+                ('hostent', 'h_addr_list'): 'longptr'}
 # Structure members the mingw-w64 headers name otherwise (for the layout check).
 C_MEMBER_NAMES = {('SYSTEM_POWER_STATUS', 'SystemStatusFlag'): 'Reserved1'}
 
 # Structures the headers and Microsoft's documentation know by another name than the metadata.
-STRUCT_NAMES = {'CRYPTOAPI_BLOB': 'DATA_BLOB'}
+STRUCT_NAMES = {'CRYPTOAPI_BLOB': 'DATA_BLOB', 'hostent': 'HOSTENT'}
 
 # Asynchronous I/O is not something PowerScript does: OVERLAPPED pointers are NULL.
 ALWAYS_NULL_STRUCTS = {'OVERLAPPED'}
@@ -353,7 +428,8 @@ STRING_RETURNS = {'GetCommandLineW': 'the process command line', 'inet_ntoa': "W
 
 # Exports of Windows that mingw-w64's import library lacks. Microsoft's metadata names the DLL
 # (DllImport) and gives the arguments, from which the stack bytes follow.
-BEYOND_IMPORT_LIBRARY = {'GetFileVersionInfoExW', 'GetFileVersionInfoSizeExW'}
+BEYOND_IMPORT_LIBRARY = {'GetFileVersionInfoExW', 'GetFileVersionInfoSizeExW',
+                         'IsNetworkAlive'}  # mingw-w64 has no libsensapi.a for i686
 
 # Names the headers define as macros, not exports.
 NOT_FUNCTIONS = {
@@ -370,6 +446,12 @@ NOT_FUNCTIONS = {
 DLL_OF_API_SET = {'api-ms-win-shcore-scaling-l1-1-1.dll': 'shcore.dll',
                   'api-ms-win-shcore-scaling-l1-1-0.dll': 'shcore.dll'}
 IMPORT_LIBRARY = {'winspool.drv': 'winspool', 'hhctrl.ocx': 'htmlhelp'}
+
+
+def pb_form(form):
+    """An argument's form as the catalogue writes it: a structure under its PowerBuilder name."""
+    words = form.split()
+    return ' '.join(words[:-1] + [STRUCT_NAMES.get(words[-1], words[-1])])
 
 
 def arg(name, type_, *attrs):
@@ -428,6 +510,25 @@ HAND_TYPES = {
     'INPUT_KEYBOARD': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'INPUT', 'Fields': [
         arg('type', native('UInt32')), arg('ki', ref('KEYBDINPUT')),
         arg('_padding', {'Kind': 'Array', 'Shape': {'Size': 2}, 'Child': native('UInt32')})]},
+    # DEVMODEW as a printer uses it: the printer half of its first union (dmOrientation to
+    # dmPrintQuality, 16 bytes at offset 76 on both architectures, as the display half) and dmNup.
+    'DEVMODEW_Printer': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'DEVMODEW', 'Fields': [
+        arg('dmDeviceName', {'Kind': 'Array', 'Shape': {'Size': 32}, 'Child': native('Char')})] +
+        [arg(n, native('UInt16')) for n in 'dmSpecVersion dmDriverVersion dmSize dmDriverExtra'.split()] +
+        [arg('dmFields', native('UInt32'))] +
+        [arg(n, native('Int16')) for n in 'dmOrientation dmPaperSize dmPaperLength dmPaperWidth dmScale dmCopies '
+                                           'dmDefaultSource dmPrintQuality dmColor dmDuplex dmYResolution dmTTOption '
+                                           'dmCollate'.split()] +
+        [arg('dmFormName', {'Kind': 'Array', 'Shape': {'Size': 32}, 'Child': native('Char')}),
+         arg('dmLogPixels', native('UInt16'))] +
+        [arg(n, native('UInt32')) for n in 'dmBitsPerPel dmPelsWidth dmPelsHeight dmNup dmDisplayFrequency dmICMMethod '
+                                            'dmICMIntent dmMediaType dmDitherType dmReserved1 dmReserved2 dmPanningWidth '
+                                            'dmPanningHeight'.split()]},
+    # OVERLAPPED as a file lock uses it: the union's Offset and OffsetHigh, which x64 would
+    # otherwise write as its larger member, Pointer.
+    'OVERLAPPED_Offset': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'OVERLAPPED', 'Fields': [
+        arg('Internal', native('UIntPtr')), arg('InternalHigh', native('UIntPtr')), arg('Offset', native('UInt32')),
+        arg('OffsetHigh', native('UInt32')), arg('hEvent', ref('HANDLE'))]},
     'GUID': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'Fields': [
         arg('Data1', native('UInt32')), arg('Data2', native('UInt16')), arg('Data3', native('UInt16')),
         arg('Data4', {'Kind': 'Array', 'Shape': {'Size': 8}, 'Child': native('Byte')})]},
@@ -989,7 +1090,7 @@ def param(meta, structs, fn, p, encodings, overrides=None):
             structs.define(decl[-1][:-2])
             return [(decl[-1][:-2], True, '[]')]
         if decl[-1] in structs.meta.types:
-            structs.define(decl[-1])
+            return [(structs.define(decl[-1]) or decl[-1], decl[0] == 'ref')]
         return [(decl[-1], decl[0] == 'ref')]
     if kind == 'scalar':
         return [(detail, False)]
@@ -1407,6 +1508,8 @@ def main():
                 if (lib, arch) not in libs:
                     libs[(lib, arch)] = run_nm(lib, arch)
                 exports = libs[(lib, arch)]
+                if exports is None and meta_name in BEYOND_IMPORT_LIBRARY:
+                    exports = {}
                 if exports is None:
                     why = 'no import library lib%s.a for %s' % (lib, arch)
                     continue
@@ -1434,8 +1537,12 @@ def main():
             export = next(iter(ready.values()))[0]
             if export.lower() in lines:
                 continue
-            forms = [(export, None)] + [(n, v[1]) for n, v in sorted(VARIANTS.items()) if v[0] == export]
-            for declared, overrides in forms:
+            forms = [(export, None, export, ready)] + [(n, v[1], export, ready) for n, v in sorted(VARIANTS.items())
+                                                        if v[0] == export]
+            for n, (ansi, overrides, _) in sorted(ANSI_FORMS.items()):
+                if export.endswith('W') and ansi == export[:-1] + 'A':
+                    forms.append((n, overrides, ansi, {arch: (ansi, libs[(lib, arch)].get(ansi)) for arch in ready}))
+            for declared, overrides, export, ready in forms:
                 made = {}
                 for arch, (_, nbytes) in ready.items():
                     try:
@@ -1503,7 +1610,8 @@ def main():
         'StructureNames': STRUCT_NAMES,
         'ArrayArguments': sorted('%s.%s' % k for k in ARRAY_ARGS),
         'ArgumentOverrides': dict(sorted(list({'%s.%s' % k: v[0] for k, v in ARG_OVERRIDES.items()}.items()) +
-                                         [('%s.%s' % (n, a), form) for n, v in VARIANTS.items() for a, form in v[1].items()])),
+                                         [('%s.%s' % (n, a), pb_form(form)) for n, v in list(VARIANTS.items()) +
+                                          list(ANSI_FORMS.items()) for a, form in v[1].items()])),
         'AddressStructures': sorted(ADDRESS_STRUCTS),
         'AddressMembers': sorted('%s.%s' % k for k, v in MEMBER_TYPES.items() if v == 'longptr'),
         'BoolReturnsLong': BOOL_RETURNS_LONG,
@@ -1514,6 +1622,8 @@ def main():
         'HandTypes': HAND_TYPES,
         'CTypes': {n: t['CType'] for n, t in HAND_TYPES.items() if 'CType' in t},
         'Dropped': dict(sorted(dropped.items())),
+        'CallableAsIs': dict(sorted(CALLABLE_AS_IS.items())),
+        'AnsiForms': {n: v[0] for n, v in sorted(ANSI_FORMS.items())},
         'FreedByWindows': sorted('%s.%s' % k for k, v in SAFETY_OVERRIDES.items() if k[0].startswith('Free')),
         'LongerThanDeclared': LONGER_THAN_DECLARED,
         'OneEntryEnough': ONE_ENTRY_ENOUGH,

@@ -42,6 +42,7 @@ enum class Kind {
     Address,    // an address the function works on, passed as PowerBuilder data
     IntoArgument, // a returned pointer into PowerBuilder's copy of a string argument
     NullForm,   // an optional output whose ordinary value is NULL, without a form that passes it
+    Uncallable, // a callback, a COM interface or an undefined structure's address, with no recorded call that avoids it
 };
 QString kindName(Kind kind);
 

@@ -136,7 +136,7 @@ void tst_Catalogue::damaged()
     const Damage damages[] = {
         {"32bitapi.txt", "GetCurrentHwProfileW", "ref HW_PROFILE_INFOW", "ref ulong", Kind::Structure},
         {"32bitapi.txt", "EndPaint", "ref PAINTSTRUCT lpPaint", "longptr lpPaint", Kind::Structure},
-        {"32bitapi.txt", "SHCreateItemFromParsingName", "longptr pbc", "ref longptr pbc", Kind::Direction},
+        {"32bitapi.txt", "SHParseDisplayName", "longptr pbc", "ref longptr pbc", Kind::Direction},
         {"32bitapi.txt", "LookupAccountSidW", "ref long peUse", "long peUse", Kind::Direction},
         {"32bitapi.txt", "OpenPrinterW", "string pPrinterName", "ref string pPrinterName", Kind::Direction},
         {"32bitapi.txt", "send_", "ref blob buf", "string buf", Kind::Binary},
@@ -182,6 +182,12 @@ void tst_Catalogue::damaged()
         {"32bitapi.txt", "FlushInstructionCache", "longptr lpBaseAddress", "ref blob lpBaseAddress", Kind::Address},
         {"32bitapi.txt", "PathFindFileNameW", "longptr pszPath", "string pszPath", Kind::IntoArgument},
         {"32bitapi.txt", "MoveToEx_Null", "longptr lppt", "ref POINT lppt", Kind::NullForm},
+        // What PowerScript cannot call: a callback, a COM interface, the address of a structure not
+        // defined (lines the file once had, written over others of their DLL).
+        {"32bitapi.txt", "EnumClipboardFormats", "ulong EnumClipboardFormats(ulong format)",
+         "boolean EnumWindows(longptr lpEnumFunc, longptr lParam)", Kind::Uncallable},
+        {"32bitapi.txt", "OleFlushClipboard", "OleFlushClipboard()", "OleSetClipboard(longptr pDataObj)", Kind::Uncallable},
+        {"32bitapi.txt", "htons", "uint htons(uint hostshort)", "longptr getprotobynumber(long number)", Kind::Uncallable},
         {"structures.md", "WAVEFORMATEX", "`WAVEFORMATEX`", "`SHITEMID`", Kind::Structure},
         {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
