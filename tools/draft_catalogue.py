@@ -163,7 +163,6 @@ VARIANTS = {
     'LoadCursorW_ID': ('LoadCursorW', {'lpCursorName': 'longptr'}, 'a cursor id: IDC_ARROW, IDC_HAND'),
     'LoadIconW_ID': ('LoadIconW', {'lpIconName': 'longptr'}, 'an icon id: IDI_APPLICATION, or a resource number'),
     'LoadImageW_ID': ('LoadImageW', {'name': 'longptr'}, 'an image id: OIC_, OCR_, OBM_ or a resource number'),
-    'LoadBitmapW_ID': ('LoadBitmapW', {'lpBitmapName': 'longptr'}, 'a bitmap id: OBM_ or a resource number'),
     'FindResourceW_ID': ('FindResourceW', {'lpName': 'longptr', 'lpType': 'longptr'}, 'a resource number and an RT_ type'),
     'InternetSetOptionW_Ref': ('InternetSetOptionW', {'lpBuffer': 'ref ulong'}, 'a DWORD option (timeouts, flags)'),
 }
@@ -205,14 +204,6 @@ SAFETY_OVERRIDES = {
     ('PathFindExtensionW', 'pszPath'): ('longptr', 'the result points into it'),
     ('PathGetArgsW', 'pszPath'): ('longptr', 'the result points into it'),
     ('PathSkipRootW', 'pszPath'): ('longptr', 'the result points into it'),
-    ('StrChrW', 'pszStart'): ('longptr', 'the result points into it'),
-    ('StrRChrW', 'pszStart'): ('longptr', 'the result points into it'),
-    ('StrRChrW', 'pszEnd'): ('longptr', 'an address inside pszStart, or 0'),
-    ('StrStrW', 'pszFirst'): ('longptr', 'the result points into it'),
-    ('StrStrIW', 'pszFirst'): ('longptr', 'the result points into it'),
-    ('CharNextW', 'lpsz'): ('longptr', 'the result points into it'),
-    ('CharPrevW', 'lpszStart'): ('longptr', 'the result points into it'),
-    ('CharPrevW', 'lpszCurrent'): ('longptr', 'an address inside lpszStart'),
     # The metadata types the characters as bytes; they are the text to write.
     ('WriteConsoleW', 'lpBuffer'): ('string', 'the text, nNumberOfCharsToWrite characters'),
 }
@@ -275,7 +266,40 @@ DROPPED_FOR_ROOM = dict(
      for n in 'IsBadReadPtr IsBadWritePtr IsBadStringPtr'.split()] +
     [('WinHelp', 'Windows Help (.hlp) is no longer part of Windows since Vista; HtmlHelpW is declared')] +
     [(n, _OLD_DEVICE) for n in 'auxGetNumDevs auxGetVolume auxSetVolume joyGetNumDevs joyGetPos midiOutGetNumDevs '
-                                'midiOutOpen midiOutClose midiOutShortMsg midiOutReset'.split()])
+                                'midiOutOpen midiOutClose midiOutShortMsg midiOutReset'.split()] +
+    # Room for the user's own lines: at least 50 of the 1500 slots stay free, by the same rule.
+    [(n, 'PowerScript does this itself: a structure\'s members compared and assigned (=, <, >, Min, Max)')
+     for n in 'CopyRect EqualRect IsRectEmpty SetRectEmpty UnionRect SubtractRect'.split()] +
+    [(n, 'PowerScript does this itself: Pos, LastPos, Mid and Long on its own strings')
+     for n in 'StrChr StrRChr StrStr StrStrI CharNext CharPrev StrToInt'.split()] +
+    [(n, 'PowerScript does this itself: its arithmetic (longlong, *, /, Mod)')
+     for n in 'MulDiv WSAHtonl WSAHtons WSANtohl WSANtohs'.split()] +
+    [(n, _SIXTEEN_BIT + ': Microsoft tells new programs to use the heap functions (HeapAlloc)')
+     for n in 'LocalLock LocalUnlock LocalReAlloc LocalSize GlobalFlags GlobalHandle GlobalReAlloc'.split()] +
+    [(n, _SIXTEEN_BIT + ': win.ini and the structure forms of INI files; the registry functions')
+     for n in 'GetProfileInt GetProfileSection WriteProfileSection GetPrivateProfileStruct '
+              'WritePrivateProfileStruct'.split()] +
+    [('GetBitmapBits', _SIXTEEN_BIT + ': GetDIBits'), ('SetBitmapBits', _SIXTEEN_BIT + ': SetDIBits'),
+     ('FloodFill', _SIXTEEN_BIT + ': ExtFloodFill with FLOODFILLBORDER'),
+     ('GetScrollRange', _SIXTEEN_BIT + ': GetScrollInfo'), ('SetScrollRange', _SIXTEEN_BIT + ': SetScrollInfo'),
+     ('ScrollWindow', _SIXTEEN_BIT + ': ScrollWindowEx'), ('LoadBitmap', _SIXTEEN_BIT + ': LoadImageW'),
+     ('SetClipboardViewer', _SIXTEEN_BIT + ': AddClipboardFormatListener'),
+     ('ChangeClipboardChain', _SIXTEEN_BIT + ': RemoveClipboardFormatListener'),
+     ('ArrangeIconicWindows', _SIXTEEN_BIT + ': ShowWindow'), ('OpenIcon', _SIXTEEN_BIT + ': ShowWindow (SW_RESTORE)'),
+     ('CloseWindow', _SIXTEEN_BIT + ': ShowWindow (SW_MINIMIZE); it closes nothing'),
+     ('WNetAddConnection', _SIXTEEN_BIT + ': WNetAddConnection2W'),
+     ('WNetCancelConnection', _SIXTEEN_BIT + ': WNetCancelConnection2W')] +
+    [('GetMenuCheckMarkDimensions', 'Microsoft calls it obsolete: GetSystemMetrics with SM_CXMENUCHECK'),
+     ('PulseEvent', 'Microsoft calls it unreliable, kept for backward compatibility: SetEvent and ResetEvent'),
+     ('WSAIsBlocking', 'Microsoft calls it obsolete: Winsock 2 has no blocking hooks'),
+     ('timeSetEvent', 'Microsoft calls it obsolete: SetTimer, or a waitable timer (SetWaitableTimer)'),
+     ('timeKillEvent', 'Microsoft calls it obsolete, with timeSetEvent'),
+     ('SHGetFolderLocation', 'Microsoft calls it deprecated: SHGetKnownFolderPath'),
+     ('gethostbyaddr', 'Microsoft no longer recommends it since Windows Sockets 2: getnameinfo'),
+     ('IsProcessDPIAware', 'Microsoft says it may be altered or unavailable: GetProcessDpiAwareness'),
+     ('InternalGetWindowText', 'Microsoft says it may be altered or unavailable: GetWindowTextW')] +
+    [(n, 'Microsoft calls CryptoAPI deprecated: Cryptography Next Generation replaces its keys')
+     for n in 'CryptDeriveKey CryptEncrypt CryptDecrypt CryptDestroyKey CryptGenRandom'.split()])
 LEFT_OUT.update(DROPPED_FOR_ROOM)
 
 # What PowerScript can call. A line is of this family when an argument's metadata type is a
@@ -299,7 +323,6 @@ CALLABLE_AS_IS = {
     'SetWaitableTimer': 'pfnCompletionRoutine 0: wait on the timer\'s handle',
     'SetWindowsHookExW': 'lpfn: a hook procedure a DLL exports (GetProcAddress) and hmod that DLL, as Microsoft '
                          'requires of a global hook',
-    'timeSetEvent': 'fuEvent TIME_CALLBACK_EVENT_SET (16): lpTimeProc is an event handle to wait on',
     'URLDownloadToFileW': 'pCaller 0 and lpfnCB 0: no status callback',
     'URLDownloadToCacheFileW': 'lpUnkcaller 0 and pBSC 0: no status callback',
     'WSAAccept': 'lpfnCondition 0: every connection accepted',
@@ -317,7 +340,8 @@ UNCALLABLE = dict(
                          'RegisterDragDrop DoDragDrop CreateStreamOnHGlobal GetHGlobalFromStream StgCreateDocfile '
                          'StgOpenStorage OleLoadPicture OleLoadPicturePath OleRun OleIsRunning CoDisconnectObject '
                          'CoLockObjectExternal CoRegisterClassObject CoSetProxyBlanket CoCreateInstance '
-                         'SHCreateItemFromParsingName'.split()] +
+                         'SHCreateItemFromParsingName CoGetClassObject'.split()] +
+    [('CoRevokeClassObject', 'takes the cookie only CoRegisterClassObject hands out, which is left out: ' + _COM)] +
     [(n, 'returns a servent, whose members are in another order on x64, in memory Winsock owns; getaddrinfo and '
          'GetAddrInfoW take the service name') for n in ('getservbyname', 'getservbyport')] +
     [(n, 'returns a protoent in memory Winsock owns; the protocol numbers are constants (IPPROTO_TCP)')

@@ -998,6 +998,8 @@ void Checker::checkCallable(const Declaration &d, const QJsonObject &meta, Arch 
             why << QStringLiteral("%1 is a callback (%2)").arg(p.value(QLatin1String("Name")).toString(), n);
         else if (kind == QLatin1String("Com") && depth <= 2)
             why << QStringLiteral("%1 is a COM interface (%2)").arg(p.value(QLatin1String("Name")).toString(), n);
+        else if (p.value(QLatin1String("Attrs")).toArray().contains(QStringLiteral("ComOutPtr")))
+            why << QStringLiteral("%1 receives a COM interface").arg(p.value(QLatin1String("Name")).toString());
     }
     int depth = 0;
     const QString ret = named(meta.value(QLatin1String("ReturnType")).toObject(), &depth);
