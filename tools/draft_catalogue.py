@@ -1291,6 +1291,32 @@ SPACE_MEMBERS = {('OPENFILENAMEW', 'lpstrFileTitle'): 'Space(nMaxFileTitle)',
                  ('HW_PROFILE_INFOW', 'szHwProfileGuid'): None}
 
 
+# The member that tells Windows the structure's size, which the caller sets before the call.
+SIZE_MEMBERS = {'cbSize', 'cb', 'lStructSize', 'dwSize', 'dwLength', 'dwOSVersionInfoSize', 'nLength', 'nSize',
+                'length', 'dwStructSize', 'dmSize'}
+# What a structure's block says beside its members, where its use is not plain from them.
+STRUCTURE_NOTES = {
+    'DEVMODEW': 'This form holds only the display half of the union in the middle of DEVMODE (`dmPosition`, '
+                '`dmDisplayOrientation`, `dmDisplayFixedOutput`) and `dmDisplayFlags`: it is for '
+                '`EnumDisplaySettingsW` and `ChangeDisplaySettingsW`. A printer\'s settings (`dmOrientation`, '
+                '`dmPaperSize`, `dmCopies`) are in [DEVMODEW_Printer](#devmodew_printer).',
+    'DEVMODEW_Printer': 'DEVMODEW as a printer uses it: the printer half of the union (`dmOrientation` to '
+                        '`dmPrintQuality`) and `dmNup`, in the same 220 bytes. `CreateDCW_Printer` and `ResetDCW` '
+                        'pass it; set `dmFields` to the members set (DM_ORIENTATION, DM_PAPERSIZE, DM_COPIES). '
+                        'The driver\'s own bytes after the structure (`dmDriverExtra`) come only with the blob '
+                        '`DocumentPropertiesW` fills, which `CreateDCW_Blob` and `ResetDCW_Blob` pass.',
+    'OVERLAPPED_Offset': 'OVERLAPPED as `LockFileEx`, `UnlockFileEx` and `GetOverlappedResult` use it: `Offset` and '
+                         '`OffsetHigh` say where the range starts. PowerBuilder passes a copy of a `ref` structure, '
+                         'so open the file without FILE_FLAG_OVERLAPPED: then each call has finished when it returns.',
+    'HOSTENT': 'Winsock\'s own memory: `gethostbyname` returns its address, and `RtlMoveMemoryToHOSTENT` copies it '
+               '(16 bytes in a 32-bit application, 32 in a 64-bit one). `h_name` is the address of ANSI text: '
+               '`lstrlenA_Address` gives its length and `lstrcpynA_FromAddress` copies it into a blob for '
+               '`String(lb, EncodingANSI!)`. `h_addr_list` is the address of a list of addresses: '
+               '`RtlMoveMemoryToLongptr` reads the first (4 or 8 bytes) and `RtlMoveMemoryToUlong` its 4 bytes, '
+               'for `inet_ntoa`.',
+}
+
+
 def structure_blocks(structs, shared, used):
     """[(name, arches, members)] of the structures the declarations pass, dependencies first."""
     out = []
@@ -1301,9 +1327,28 @@ def structure_blocks(structs, shared, used):
     return out
 
 
-def srs_lines(name, members):
+def import_order(blocks):
+    """{name: (its place in the import order, the structures it holds)}: blocks come dependencies first."""
+    order = {}
+    for i, (name, _, members) in enumerate(blocks):
+        needs = []
+        for m in members:
+            if m.struct and m.struct not in needs:
+                needs.append(m.struct)
+        order[name] = (i + 1, needs)
+    return order
+
+
+def import_comment(name, order):
+    """The object's comment in the Library painter: where it comes in the import order."""
+    place, needs = order[name]
+    return '$PBExportComments$Import %d of %d (docs/structures.md)%s' % (
+        place, len(order), '; after ' + ', '.join(needs) if needs else '; it needs no other structure')
+
+
+def srs_lines(name, members, order):
     """The structure as PowerBuilder source, as its Library painter exports it."""
-    lines = ['$PBExportHeader$%s.srs' % name.lower(), 'global type %s from structure' % name]
+    lines = ['$PBExportHeader$%s.srs' % name.lower(), import_comment(name, order), 'global type %s from structure' % name]
     for m in members:
         cpath = m.cpath[0] if m.cpath[0].startswith('(') else '.'.join(m.cpath)
         note = '' if cpath == m.name else '\t// C: %s' % cpath
@@ -1314,6 +1359,7 @@ def srs_lines(name, members):
 
 def structures_md(structs, shared, used):
     blocks = structure_blocks(structs, shared, used)
+    order = import_order(blocks)
 
     def size(name, arch):
         return structs[arch].defs[name][2] if arch in shared.arches[name] else None
@@ -1334,11 +1380,14 @@ def structures_md(structs, shared, used):
            'Each block is a PowerBuilder source file; the same files are in `docs/structures/` (one',
            '`<name>.srs` each, UTF-16LE with a byte-order mark, as PowerBuilder exports them) for the',
            'Library painter\'s Import. Import a structure after the structures it holds: this document',
-           'gives them in that order.', '',
+           'gives them in that order, numbered (the index\'s Import column), each block names what it needs',
+           'before it, and each `.srs` file says both in its comment (`$PBExportComments$`), which the',
+           'Library painter shows. Importing in the order of the numbers always works.', '',
            '## Index', '',
-           '| Structure | x86 bytes | x64 bytes |', '|---|---|---|']
+           '| Structure | Import | x86 bytes | x64 bytes |', '|---|---|---|---|']
     for name, arches, _ in sorted(blocks, key=lambda b: b[0].lower()):
-        out.append('| [%s](#%s) | %s | %s |' % (name, name.lower(), size(name, 'x86') or '-', size(name, 'x64') or '-'))
+        out.append('| [%s](#%s) | %d | %s | %s |' % (name, name.lower(), order[name][0], size(name, 'x86') or '-',
+                                                  size(name, 'x64') or '-'))
     out += ['',
             '## Member types', '',
             'DWORD and UINT `ulong`; LONG and INT `long`; BOOL `long` (0 is FALSE); WORD `uint`; SHORT',
@@ -1389,10 +1438,22 @@ def structures_md(structs, shared, used):
             '## Longer than declared', '',
             'A structure whose last array holds one entry in its declaration but as many as another',
             'member says in the call is passed as a `ref blob` the program sizes: PowerBuilder would copy',
-            'only the declared bytes, and Windows reads or writes past them. Build the blob with',
-            '`Blob(Space(n / 2), EncodingUTF16LE!)` (n bytes of zeros, n even) and write its numbers with',
-            '`BlobEdit(lb, 1, ll_size)` (a `long` writes 4 bytes, a `uint` 2, little-endian, from',
-            'position 1); read them back with `Long(BlobMid(lb, 1, 4))`. The sizes:', ''] + [
+            'only the declared bytes, and Windows reads or writes past them. `Blob(Space(n / 2),',
+            'EncodingUTF16LE!)` makes a blob of n bytes (n even), but not of zeros: `Space()` gives spaces, so',
+            'each pair of bytes is `20 00`, and every member the program does not write stays so. Where',
+            'Windows reads members the program leaves alone, write zeros over the whole blob first (n a',
+            'multiple of 4):', '',
+            '```',
+            'blob lb',
+            'ulong lul_zero = 0',
+            'long ll_i',
+            'lb = Blob(Space(n / 2), EncodingUTF16LE!)   // n bytes, each pair 20 00',
+            'for ll_i = 1 to n - 3 step 4',
+            '\tBlobEdit(lb, ll_i, lul_zero)               // now every byte is 0',
+            'next',
+            '```', '',
+            'Then write its numbers with `BlobEdit(lb, 1, ll_size)` (a `long` writes 4 bytes, a `uint` 2,',
+            'little-endian, from position 1); read them back with `Long(BlobMid(lb, 1, 4))`. The sizes:', ''] + [
             '- `%s`: %s.' % (n, w) + (' Passed as declared where %s.' % ONE_ENTRY_ENOUGH[n] if n in ONE_ENTRY_ENOUGH else '')
             for n, w in sorted(LONGER_THAN_DECLARED.items())] + ['',
             '## The structures', '']
@@ -1419,12 +1480,28 @@ def structures_md(structs, shared, used):
         if name in LONGER_THAN_DECLARED:
             notes.append('Longer than declared: %s (see [Longer than declared](#longer-than-declared)).'
                          % LONGER_THAN_DECLARED[name])
+        for m in members:
+            if m.name in SIZE_MEMBERS and m.pbtype in ('ulong', 'long', 'uint') and (m is members[0] or m.name == 'dmSize'):
+                sizes = sorted({structs[a].defs[name][2] for a in arches})
+                if len(arches) == 1:
+                    said = '%d (its only bitness)' % sizes[0]
+                elif len(sizes) == 1:
+                    said = '%d in a 32-bit and in a 64-bit application alike' % sizes[0]
+                else:
+                    said = '%d in a 32-bit application and %d in a 64-bit one' % (
+                        structs['x86'].defs[name][2], structs['x64'].defs[name][2])
+                notes.append('Set `%s` to %s before the call.' % (m.name, said))
+        if name in STRUCTURE_NOTES:
+            notes.append(STRUCTURE_NOTES[name])
+        place, needs = order[name]
+        notes.append('Import %d of %d: %s.' % (place, len(order), 'after ' + ', '.join(
+            '[%s](#%s)' % (n, n.lower()) for n in needs) if needs else 'it needs no other structure'))
         if notes:
             out.append('')
             out.append(' '.join(notes))
         out.append('')
         out.append('```')
-        out.extend(srs_lines(name, members))
+        out.extend(srs_lines(name, members, order))
         out.append('```')
         out.append('')
     return '\n'.join(out)
@@ -1436,10 +1513,12 @@ def write_srs(structs, shared, used):
     folder = os.path.join(ROOT, 'docs', 'structures')
     os.makedirs(folder, exist_ok=True)
     keep = set()
-    for name, _, members in structure_blocks(structs, shared, used):
+    blocks = structure_blocks(structs, shared, used)
+    order = import_order(blocks)
+    for name, _, members in blocks:
         keep.add('%s.srs' % name.lower())
         with open(os.path.join(folder, '%s.srs' % name.lower()), 'wb') as f:
-            f.write(('\ufeff' + '\r\n'.join(srs_lines(name, members)) + '\r\n').encode('utf-16-le'))
+            f.write(('\ufeff' + '\r\n'.join(srs_lines(name, members, order)) + '\r\n').encode('utf-16-le'))
     for stale in set(os.listdir(folder)) - keep:
         os.remove(os.path.join(folder, stale))
 

@@ -107,6 +107,7 @@ struct Structure
     int packing[2] = {8, 8};
     QList<Member> members;
     QStringList source; // the block from its export header to "end type"
+    int sourceLine = 0; // where that block starts
     QString ctype; // the C type it stands for, where it has another name (INPUT_KEYBOARD is an INPUT)
     // A per-architecture variant (WSAData_x64) stands for WSAData.
     QString cname() const
@@ -258,8 +259,11 @@ void Checker::parseStructures()
                 report(i + 1, Kind::Structure, QStringLiteral("%1 has no size and packing line before it").arg(name),
                        QStringLiteral("structures.md"));
             }
-            if (i > 0)
-                s.source.append(md.at(i - 1));
+            // Its export header, and the comment that gives its place in the import order.
+            const int first = i > 1 && md.at(i - 1).startsWith(QLatin1String("$PBExportComments$")) ? i - 2 : i - 1;
+            s.sourceLine = std::max(first, 0) + 1;
+            for (int k = std::max(first, 0); k < i; ++k)
+                s.source.append(md.at(k));
             s.source.append(line);
             structures.insert(name, s);
             structureOrder.append(name);
@@ -1240,7 +1244,7 @@ void Checker::checkStructures()
                 report(s.line, Kind::Form, QStringLiteral("%1 has no export header $PBExportHeader$%2.srs before it")
                                                .arg(name, name.toLower()), md);
             else if (!form || differs >= 0 || file.size() != s.source.size())
-                report(s.line - 1 + std::max(differs, 0), Kind::Form,
+                report(s.sourceLine + std::max(differs, 0), Kind::Form,
                        QStringLiteral("docs/structures/%1.srs is not this block in UTF-16LE with CR LF")                                               .arg(name.toLower()), md);
         }
     }
