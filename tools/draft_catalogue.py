@@ -341,7 +341,8 @@ UNCALLABLE = dict(
                          'StgOpenStorage OleLoadPicture OleLoadPicturePath OleRun OleIsRunning CoDisconnectObject '
                          'CoLockObjectExternal CoRegisterClassObject CoSetProxyBlanket CoCreateInstance '
                          'SHCreateItemFromParsingName CoGetClassObject'.split()] +
-    [('CoRevokeClassObject', 'takes the cookie only CoRegisterClassObject hands out, which is left out: ' + _COM)] +
+    [('CoRevokeClassObject', 'takes the cookie that only CoRegisterClassObject hands out, left out for its COM '
+                             'interface')] +
     [(n, 'returns a servent, whose members are in another order on x64, in memory Winsock owns; getaddrinfo and '
          'GetAddrInfoW take the service name') for n in ('getservbyname', 'getservbyport')] +
     [(n, 'returns a protoent in memory Winsock owns; the protocol numbers are constants (IPPROTO_TCP)')
@@ -1571,6 +1572,40 @@ def write_versions(needs):
         f.write(text[:start] + '\n'.join(rows) + '\n' + text[end:])
 
 
+CALLABLE_BEGIN = '<!-- the lines below are written by tools/draft_catalogue.py: what PowerScript can call -->'
+CALLABLE_END = '<!-- end of what PowerScript can call -->'
+ROOM_BEGIN = '<!-- the room below is written by tools/draft_catalogue.py -->'
+ROOM_END = '<!-- end of the room -->'
+SLOTS = 1500  # the lines the program loads
+
+
+def write_between(begin, end, rows):
+    """rows into their place between two markers of docs/catalogue.md."""
+    path = os.path.join(ROOT, 'docs', 'catalogue.md')
+    text = open(path, encoding='utf-8').read()
+    start, stop = text.index(begin) + len(begin), text.index(end)
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(text[:start] + '\n'.join([''] + rows + ['']) + '\n' + text[stop:])
+
+
+def write_callable(dropped):
+    """What each kept line of the callback and COM family needs, and what of it is left out."""
+    rows = ['| Declaration | What an ordinary call passes |', '|---|---|'] + [
+        '| `%s` | %s |' % (n, why) for n, why in sorted(CALLABLE_AS_IS.items(), key=lambda kv: kv[0].lower())]
+    reasons = {}
+    for base in sorted(UNCALLABLE, key=str.lower):
+        if base in dropped:
+            reasons.setdefault(UNCALLABLE[base], []).append(base)
+    rows += [''] + ['- %s: %s.' % (', '.join('`%s`' % n for n in names), why[0].upper() + why[1:])
+                    for why, names in reasons.items()]
+    write_between(CALLABLE_BEGIN, CALLABLE_END, rows)
+
+
+def write_room(count):
+    write_between(ROOM_BEGIN, ROOM_END, [
+        'The file has %d lines: %d of the %d slots are free for lines of your own.' % (count, SLOTS - count, SLOTS)])
+
+
 def sort_key(line):
     """By the name a user types: without the Unicode W, the underscore of a renamed function and
     the architecture of a per-architecture one, so that MessageBoxW comes before MessageBoxExW."""
@@ -1703,6 +1738,8 @@ def main():
         if platform and windows_version(platform) > (6, 1):
             needs[declared] = windows_name(platform)
     write_versions(needs)
+    write_callable(dropped)
+    write_room(len(every))
     decisions = {
         'Generated': 'by tools/draft_catalogue.py: do not edit; change its tables and run it again',
         'Metadata': _EXTRACT['Source'].split(' (')[0],

@@ -305,6 +305,11 @@ void Checker::checkFile()
     }
     if (lines.size() > 1500)
         report(1501, Kind::Limit, QStringLiteral("the program loads only 1500 lines; this file has %1").arg(lines.size()));
+    // Room for the user's own lines, which the guides invite.
+    const int shipped = int(in.catalogue.count("\r\n"));
+    if (shipped > 1450)
+        report(1451, Kind::Limit, QStringLiteral("at least 50 of the 1500 slots stay free for the user's own lines; this file "
+                                                 "has %1 lines").arg(shipped));
 }
 
 void Checker::checkLine(const Declaration &d)

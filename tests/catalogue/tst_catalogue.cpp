@@ -261,6 +261,8 @@ void tst_Catalogue::damaged()
         missing.append(QStringLiteral("32bitapi.txt:1: [form] byte-order mark"));
     if (!reported(1501, Kind::Limit))
         missing.append(QStringLiteral("32bitapi.txt:1501: [limit] more than 1500 lines"));
+    if (!reported(1451, Kind::Limit))
+        missing.append(QStringLiteral("32bitapi.txt:1451: [limit] fewer than 50 slots free"));
     if (!reported(swapped, Kind::Order))
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] MessageBoxW after MessageBoxExW").arg(swapped));
     if (!reported(shipped + 1, Kind::Order))
