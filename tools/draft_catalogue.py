@@ -283,13 +283,14 @@ DROPPED_FOR_ROOM = dict(
      ('FloodFill', _SIXTEEN_BIT + ': ExtFloodFill with FLOODFILLBORDER'),
      ('GetScrollRange', _SIXTEEN_BIT + ': GetScrollInfo'), ('SetScrollRange', _SIXTEEN_BIT + ': SetScrollInfo'),
      ('ScrollWindow', _SIXTEEN_BIT + ': ScrollWindowEx'), ('LoadBitmap', _SIXTEEN_BIT + ': LoadImageW'),
-     ('SetClipboardViewer', _SIXTEEN_BIT + ': AddClipboardFormatListener'),
-     ('ChangeClipboardChain', _SIXTEEN_BIT + ': RemoveClipboardFormatListener'),
-     ('ArrangeIconicWindows', _SIXTEEN_BIT + ': ShowWindow'), ('OpenIcon', _SIXTEEN_BIT + ': ShowWindow (SW_RESTORE)'),
-     ('CloseWindow', _SIXTEEN_BIT + ': ShowWindow (SW_MINIMIZE); it closes nothing'),
      ('WNetAddConnection', _SIXTEEN_BIT + ': WNetAddConnection2W'),
      ('WNetCancelConnection', _SIXTEEN_BIT + ': WNetCancelConnection2W')] +
     [('GetMenuCheckMarkDimensions', 'Microsoft calls it obsolete: GetSystemMetrics with SM_CXMENUCHECK'),
+     ('InitCommonControls', 'Microsoft calls it obsolete: InitCommonControlsEx'),
+     ('SetClipboardViewer', 'Microsoft recommends the clipboard format listener over the viewer chain: '
+                            'AddClipboardFormatListener'),
+     ('ChangeClipboardChain', 'Microsoft recommends the clipboard format listener over the viewer chain: '
+                              'RemoveClipboardFormatListener'),
      ('PulseEvent', 'Microsoft calls it unreliable, kept for backward compatibility: SetEvent and ResetEvent'),
      ('WSAIsBlocking', 'Microsoft calls it obsolete: Winsock 2 has no blocking hooks'),
      ('timeSetEvent', 'Microsoft calls it obsolete: SetTimer, or a waitable timer (SetWaitableTimer)'),
