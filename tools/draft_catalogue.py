@@ -407,6 +407,11 @@ ARG_OVERRIDES = {
     ('UnlockFileEx', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'Offset and OffsetHigh say where the range starts'),
     ('GetOverlappedResult', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'the one LockFileEx was given'),
     ('NetUseAdd', 'buf'): ('ref USE_INFO_2', 'level 2: the share, the local device and the credentials'),
+    # The locale's own format (DATE_SHORTDATE, DATE_LONGDATE): NULL, which a string cannot pass.
+    # A picture of one's own is what PowerScript's String(date, format) does.
+    ('GetDateFormatEx', 'lpFormat'): ('longptr', 'NULL: the locale\'s format'),
+    ('GetTimeFormatEx', 'lpFormat'): ('longptr', 'NULL: the locale\'s format'),
+    ('GetDateFormatEx', 'lpCalendar'): ('longptr', 'reserved: 0'),
 }
 
 ARG_OVERRIDES.update(SAFETY_OVERRIDES)
