@@ -1315,6 +1315,10 @@ STRUCTURE_NOTES = {
     'OVERLAPPED_Offset': 'OVERLAPPED as `LockFileEx`, `UnlockFileEx` and `GetOverlappedResult` use it: `Offset` and '
                          '`OffsetHigh` say where the range starts. PowerBuilder passes a copy of a `ref` structure, '
                          'so open the file without FILE_FLAG_OVERLAPPED: then each call has finished when it returns.',
+    'USE_INFO_2': '`NetUseAdd` at level 2: `ui2_local` the drive (`Z:`), `ui2_remote` the share '
+                  '(`\\\\server\\share`), `ui2_asg_type` USE_DISKDEV (0) or USE_WILDCARD (-1). `ui2_password`, '
+                  '`ui2_username` and `ui2_domainname` are 0 for the caller\'s own credentials, or the address of text '
+                  'the program put in memory (`LocalAlloc`, `lstrcpynW_ToAddress`); an empty password is no password.',
     'HOSTENT': 'Winsock\'s own memory: `gethostbyname` returns its address, and `RtlMoveMemoryToHOSTENT` copies it '
                '(16 bytes in a 32-bit application, 32 in a 64-bit one). `h_name` is the address of ANSI text: '
                '`lstrlenA_Address` gives its length and `lstrcpynA_FromAddress` copies it into a blob for '
