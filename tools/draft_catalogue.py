@@ -1598,10 +1598,20 @@ def write_between(begin, end, rows):
         f.write(text[:start] + '\n'.join([''] + rows + ['']) + '\n' + text[stop:])
 
 
-def write_callable(dropped):
+def declared_exports(every):
+    """The exports the lines declare, under their own name or through ALIAS FOR."""
+    out = set()
+    for line in every:
+        alias = re.search(r'ALIAS FOR "([^";]+)', line)
+        out.add(alias.group(1) if alias else re.search(r' (\w+)\(', line).group(1))
+    return out
+
+
+def write_callable(dropped, declared):
     """What each kept line of the callback and COM family needs, and what of it is left out."""
     rows = ['| Declaration | What an ordinary call passes |', '|---|---|'] + [
-        '| `%s` | %s |' % (n, why) for n, why in sorted(CALLABLE_AS_IS.items(), key=lambda kv: kv[0].lower())]
+        '| `%s` | %s |' % (n, why) for n, why in sorted(CALLABLE_AS_IS.items(), key=lambda kv: kv[0].lower())
+        if n in declared]
     reasons = {}
     for base in sorted(UNCALLABLE, key=str.lower):
         if base in dropped:
@@ -1748,7 +1758,7 @@ def main():
         if platform and windows_version(platform) > (6, 1):
             needs[declared] = windows_name(platform)
     write_versions(needs)
-    write_callable(dropped)
+    write_callable(dropped, declared_exports(every))
     write_room(len(every))
     decisions = {
         'Generated': 'by tools/draft_catalogue.py: do not edit; change its tables and run it again',
@@ -1772,7 +1782,7 @@ def main():
         'HandTypes': HAND_TYPES,
         'CTypes': {n: t['CType'] for n, t in HAND_TYPES.items() if 'CType' in t},
         'Dropped': dict(sorted(dropped.items())),
-        'CallableAsIs': dict(sorted(CALLABLE_AS_IS.items())),
+        'CallableAsIs': {n: w for n, w in sorted(CALLABLE_AS_IS.items()) if n in declared_exports(every)},
         'AnsiForms': {n: v[0] for n, v in sorted(ANSI_FORMS.items())},
         'FreedByWindows': sorted('%s.%s' % k for k, v in SAFETY_OVERRIDES.items() if k[0].startswith('Free')),
         'LongerThanDeclared': LONGER_THAN_DECLARED,
