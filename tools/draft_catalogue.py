@@ -276,7 +276,7 @@ DROPPED_FOR_ROOM = dict(
      for n in 'MulDiv WSAHtonl WSAHtons WSANtohl WSANtohs'.split()] +
     [(n, _SIXTEEN_BIT + ': Microsoft tells new programs to use the heap functions (HeapAlloc)')
      for n in 'LocalLock LocalUnlock LocalReAlloc LocalSize GlobalFlags GlobalHandle GlobalReAlloc'.split()] +
-    [(n, _SIXTEEN_BIT + ': win.ini and the structure forms of INI files; the registry functions')
+    [(n, _SIXTEEN_BIT + ': the registry functions, for win.ini and for structures in INI files')
      for n in 'GetProfileInt GetProfileSection WriteProfileSection GetPrivateProfileStruct '
               'WritePrivateProfileStruct'.split()] +
     [('GetBitmapBits', _SIXTEEN_BIT + ': GetDIBits'), ('SetBitmapBits', _SIXTEEN_BIT + ': SetDIBits'),
