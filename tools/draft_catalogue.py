@@ -102,7 +102,8 @@ ARRAY_ARGS = {('GetCharWidth32W', 'lpBuffer'), ('GetCharWidthW', 'lpBuffer'), ('
               ('GetStringTypeExW', 'lpCharType'), ('EnumProcessModules', 'lphModule'),
               ('EnumProcessModulesEx', 'lphModule'), ('EnumDeviceDrivers', 'lpImageBase'),
               ('GetWsChanges', 'lpWatchInfo'), ('GetWsChangesEx', 'lpWatchInfoEx'),
-              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall'), ('GetCharABCWidthsW', 'lpABC')}
+              ('ExtractIconExW', 'phiconLarge'), ('ExtractIconExW', 'phiconSmall'), ('GetCharABCWidthsW', 'lpABC'),
+              ('GetLogicalProcessorInformation', 'Buffer')}
 # Structures a program only ever holds by address: a PIDL comes from the function that made it
 # (SHBrowseForFolderW, ILCreateFromPathW) as a number and is passed on as that number.
 ADDRESS_STRUCTS = {'ITEMIDLIST'}
@@ -120,6 +121,10 @@ VARIANTS = {
     'OpenPrinterW_Null': ('OpenPrinterW', {'pDefault': 'longptr'}, 'NULL: the default access'),
     'CreateDCW_Null': ('CreateDCW', {'pdm': 'longptr'}, 'NULL: the printer\'s default settings'),
     'CreateDCW_Blob': ('CreateDCW', {'pdm': 'ref blob'}, 'the DEVMODEW that DocumentPropertiesW filled'),
+    'CreateDCW_Printer': ('CreateDCW', {'pdm': 'ref DEVMODEW_Printer'}, 'a printer\'s settings by name (dmOrientation, dmCopies)'),
+    'ResetDCW_Blob': ('ResetDCW', {'lpdm': 'ref blob'}, 'the DEVMODEW that DocumentPropertiesW filled'),
+    'GetDateFormatEx_Null': ('GetDateFormatEx', {'lpDate': 'longptr'}, 'NULL: today'),
+    'GetTimeFormatEx_Null': ('GetTimeFormatEx', {'lpTime': 'longptr'}, 'NULL: now'),
     'CryptProtectData_Null': ('CryptProtectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
     'CryptUnprotectData_Null': ('CryptUnprotectData', {'pOptionalEntropy': 'longptr'}, 'NULL: no entropy'),
     'SystemParametersInfoW_RECT': ('SystemParametersInfoW', {'pvParam': 'ref RECT'}, 'SPI_GETWORKAREA and SPI_SETWORKAREA'),
@@ -132,6 +137,9 @@ VARIANTS = {
     'RtlMoveMemoryFromAddress': ('RtlMoveMemory', {'Destination': 'ref blob'}, 'copy from an address into a blob'),
     'RtlMoveMemoryToAddress': ('RtlMoveMemory', {'Source': 'ref blob'}, 'copy a blob to an address'),
     'RtlMoveMemoryToString': ('RtlMoveMemory', {'Destination': 'ref string'}, 'copy text from an address into a string filled with Space() first'),
+    'RtlMoveMemoryToLongptr': ('RtlMoveMemory', {'Destination': 'ref longptr'}, 'an address stored at an address (hostent.h_addr_list)'),
+    'RtlMoveMemoryToUlong': ('RtlMoveMemory', {'Destination': 'ref ulong'}, 'four bytes at an address (an IPv4 address)'),
+    'RtlMoveMemoryToHOSTENT': ('RtlMoveMemory', {'Destination': 'ref hostent'}, 'the HOSTENT gethostbyname returned'),
     # Text at an address: its length, and a copy into or out of a PowerScript string.
     'lstrlenW_Address': ('lstrlenW', {'lpString': 'longptr'}, 'the length of the text at an address'),
     'lstrcpynW_FromAddress': ('lstrcpynW', {'lpString2': 'longptr'}, 'the text at an address into a string'),
@@ -155,7 +163,6 @@ VARIANTS = {
     'LoadCursorW_ID': ('LoadCursorW', {'lpCursorName': 'longptr'}, 'a cursor id: IDC_ARROW, IDC_HAND'),
     'LoadIconW_ID': ('LoadIconW', {'lpIconName': 'longptr'}, 'an icon id: IDI_APPLICATION, or a resource number'),
     'LoadImageW_ID': ('LoadImageW', {'name': 'longptr'}, 'an image id: OIC_, OCR_, OBM_ or a resource number'),
-    'LoadBitmapW_ID': ('LoadBitmapW', {'lpBitmapName': 'longptr'}, 'a bitmap id: OBM_ or a resource number'),
     'FindResourceW_ID': ('FindResourceW', {'lpName': 'longptr', 'lpType': 'longptr'}, 'a resource number and an RT_ type'),
     'InternetSetOptionW_Ref': ('InternetSetOptionW', {'lpBuffer': 'ref ulong'}, 'a DWORD option (timeouts, flags)'),
 }
@@ -197,14 +204,6 @@ SAFETY_OVERRIDES = {
     ('PathFindExtensionW', 'pszPath'): ('longptr', 'the result points into it'),
     ('PathGetArgsW', 'pszPath'): ('longptr', 'the result points into it'),
     ('PathSkipRootW', 'pszPath'): ('longptr', 'the result points into it'),
-    ('StrChrW', 'pszStart'): ('longptr', 'the result points into it'),
-    ('StrRChrW', 'pszStart'): ('longptr', 'the result points into it'),
-    ('StrRChrW', 'pszEnd'): ('longptr', 'an address inside pszStart, or 0'),
-    ('StrStrW', 'pszFirst'): ('longptr', 'the result points into it'),
-    ('StrStrIW', 'pszFirst'): ('longptr', 'the result points into it'),
-    ('CharNextW', 'lpsz'): ('longptr', 'the result points into it'),
-    ('CharPrevW', 'lpszStart'): ('longptr', 'the result points into it'),
-    ('CharPrevW', 'lpszCurrent'): ('longptr', 'an address inside lpszStart'),
     # The metadata types the characters as bytes; they are the text to write.
     ('WriteConsoleW', 'lpBuffer'): ('string', 'the text, nNumberOfCharsToWrite characters'),
 }
@@ -267,8 +266,96 @@ DROPPED_FOR_ROOM = dict(
      for n in 'IsBadReadPtr IsBadWritePtr IsBadStringPtr'.split()] +
     [('WinHelp', 'Windows Help (.hlp) is no longer part of Windows since Vista; HtmlHelpW is declared')] +
     [(n, _OLD_DEVICE) for n in 'auxGetNumDevs auxGetVolume auxSetVolume joyGetNumDevs joyGetPos midiOutGetNumDevs '
-                                'midiOutOpen midiOutClose midiOutShortMsg midiOutReset'.split()])
+                                'midiOutOpen midiOutClose midiOutShortMsg midiOutReset'.split()] +
+    # Room for the user's own lines: at least 50 of the 1500 slots stay free, by the same rule.
+    [(n, 'PowerScript does this itself: a structure\'s members compared and assigned (=, <, >, Min, Max)')
+     for n in 'CopyRect EqualRect IsRectEmpty SetRectEmpty UnionRect SubtractRect'.split()] +
+    [(n, 'PowerScript does this itself: Pos, LastPos, Mid and Long on its own strings')
+     for n in 'StrChr StrRChr StrStr StrStrI CharNext CharPrev StrToInt'.split()] +
+    [(n, 'PowerScript does this itself: its arithmetic (longlong, *, /, Mod)')
+     for n in 'MulDiv WSAHtonl WSAHtons WSANtohl WSANtohs'.split()] +
+    [(n, _SIXTEEN_BIT + ': Microsoft tells new programs to use the heap functions (HeapAlloc)')
+     for n in 'LocalLock LocalUnlock LocalReAlloc LocalSize GlobalFlags GlobalHandle GlobalReAlloc'.split()] +
+    [(n, _SIXTEEN_BIT + ': the registry functions, for win.ini and for structures in INI files')
+     for n in 'GetProfileInt GetProfileSection WriteProfileSection GetPrivateProfileStruct '
+              'WritePrivateProfileStruct'.split()] +
+    [('GetBitmapBits', _SIXTEEN_BIT + ': GetDIBits'), ('SetBitmapBits', _SIXTEEN_BIT + ': SetDIBits'),
+     ('FloodFill', _SIXTEEN_BIT + ': ExtFloodFill with FLOODFILLBORDER'),
+     ('GetScrollRange', _SIXTEEN_BIT + ': GetScrollInfo'), ('SetScrollRange', _SIXTEEN_BIT + ': SetScrollInfo'),
+     ('ScrollWindow', _SIXTEEN_BIT + ': ScrollWindowEx'), ('LoadBitmap', _SIXTEEN_BIT + ': LoadImageW'),
+     ('WNetAddConnection', _SIXTEEN_BIT + ': WNetAddConnection2W'),
+     ('WNetCancelConnection', _SIXTEEN_BIT + ': WNetCancelConnection2W')] +
+    [('GetMenuCheckMarkDimensions', 'Microsoft calls it obsolete: GetSystemMetrics with SM_CXMENUCHECK'),
+     ('InitCommonControls', 'Microsoft calls it obsolete: InitCommonControlsEx'),
+     ('SetClipboardViewer', 'Microsoft recommends the clipboard format listener over the viewer chain: '
+                            'AddClipboardFormatListener'),
+     ('ChangeClipboardChain', 'Microsoft recommends the clipboard format listener over the viewer chain: '
+                              'RemoveClipboardFormatListener'),
+     ('PulseEvent', 'Microsoft calls it unreliable, kept for backward compatibility: SetEvent and ResetEvent'),
+     ('WSAIsBlocking', 'Microsoft calls it obsolete: Winsock 2 has no blocking hooks'),
+     ('timeSetEvent', 'Microsoft calls it obsolete: SetTimer, or a waitable timer (SetWaitableTimer)'),
+     ('timeKillEvent', 'Microsoft calls it obsolete, with timeSetEvent'),
+     ('SHGetFolderLocation', 'Microsoft calls it deprecated: SHGetKnownFolderPath'),
+     ('gethostbyaddr', 'Microsoft no longer recommends it since Windows Sockets 2: getnameinfo'),
+     ('IsProcessDPIAware', 'Microsoft says it may be altered or unavailable: GetProcessDpiAwareness'),
+     ('InternalGetWindowText', 'Microsoft says it may be altered or unavailable: GetWindowTextW')] +
+    [(n, 'Microsoft calls CryptoAPI deprecated: Cryptography Next Generation replaces its keys')
+     for n in 'CryptDeriveKey CryptEncrypt CryptDecrypt CryptDestroyKey CryptGenRandom'.split()])
 LEFT_OUT.update(DROPPED_FOR_ROOM)
+
+# What PowerScript can call. A line is of this family when an argument's metadata type is a
+# callback (a FunctionPointer) or a COM interface (Com, or a pointer to one), or when it returns
+# the address of a structure docs/structures.md does not define. PowerBuilder hands out no
+# address of a PowerScript function, and reaches COM objects only through OLEObject. Such a line
+# is declared only where an ordinary call needs neither: 0 for the callback or interface, or an
+# address that a DLL or Windows hands out. What each kept one needs (the test reads it):
+CALLABLE_AS_IS = {
+    'CallWindowProcW': 'lpPrevWndFunc: the address GetWindowLongW or GetWindowLongPtrW (GWL_WNDPROC, -4) returned',
+    'CertEnumCertificatesInStore': 'the CERT_CONTEXT address, passed on to CertGetNameStringW and to the next call',
+    'CopyFileExW': 'lpProgressRoutine 0: no progress reports',
+    'CreateThread': 'lpStartAddress: a function a DLL exports (GetProcAddress), never a PowerScript function',
+    'CreateRemoteThread': 'lpStartAddress: an address in the other process, such as LoadLibraryW\'s from GetProcAddress',
+    'DrawStateW': 'qfnCallBack 0, with DST_TEXT, DST_PREFIXTEXT, DST_ICON or DST_BITMAP',
+    'GrayStringW': 'lpOutputFunc 0: lpData is the address of the text (lstrcpynW_ToAddress), drawn with TextOutW',
+    'ILCreateFromPathW': 'a PIDL: the address, passed on as a longptr and freed with ILFree',
+    'SHBrowseForFolderW': 'a PIDL: the address, passed on as a longptr and freed with ILFree',
+    'SHParseDisplayName': 'pbc 0; the PIDL comes back as a longptr',
+    'SetTimer': 'lpTimerFunc 0: WM_TIMER comes to the window',
+    'SetWaitableTimer': 'pfnCompletionRoutine 0: wait on the timer\'s handle',
+    'SetWindowsHookExW': 'lpfn: a hook procedure a DLL exports (GetProcAddress) and hmod that DLL, as Microsoft '
+                         'requires of a global hook',
+    'URLDownloadToFileW': 'pCaller 0 and lpfnCB 0: no status callback',
+    'URLDownloadToCacheFileW': 'lpUnkcaller 0 and pBSC 0: no status callback',
+    'WSAAccept': 'lpfnCondition 0: every connection accepted',
+    'WSAIoctl': 'lpOverlapped 0 and lpCompletionRoutine 0: the call has finished when it returns',
+    'WSARecv': 'lpOverlapped 0 and lpCompletionRoutine 0: the call has finished when it returns',
+    'WSASend': 'lpOverlapped 0 and lpCompletionRoutine 0: the call has finished when it returns',
+}
+_CALLBACK = 'needs a native callback function: PowerBuilder hands out no address of a PowerScript function'
+_COM = 'takes or makes a COM interface, which PowerScript reaches only through OLEObject, never by its address'
+UNCALLABLE = dict(
+    [(n, _CALLBACK) for n in 'EnumWindows EnumChildWindows EnumThreadWindows EnumDisplayMonitors EnumFontFamilies '
+                              'EnumFontFamiliesEx EnumResourceNames CreateDialogParam DialogBoxParam SetAbortProc '
+                              'SetUnhandledExceptionFilter EnumPageFiles'.split()] +
+    [(n, _COM) for n in 'CoGetMalloc SHGetMalloc SHGetDesktopFolder OleGetClipboard OleSetClipboard OleIsCurrentClipboard '
+                         'RegisterDragDrop DoDragDrop CreateStreamOnHGlobal GetHGlobalFromStream StgCreateDocfile '
+                         'StgOpenStorage OleLoadPicture OleLoadPicturePath OleRun OleIsRunning CoDisconnectObject '
+                         'CoLockObjectExternal CoRegisterClassObject CoSetProxyBlanket CoCreateInstance '
+                         'SHCreateItemFromParsingName CoGetClassObject'.split()] +
+    [('CoRevokeClassObject', 'takes the cookie that only CoRegisterClassObject hands out, left out for its COM '
+                             'interface')] +
+    [(n, 'returns a servent, whose members are in another order on x64, in memory Winsock owns; getaddrinfo and '
+         'GetAddrInfoW take the service name') for n in ('getservbyname', 'getservbyport')] +
+    [(n, 'returns a protoent in memory Winsock owns; the protocol numbers are constants (IPPROTO_TCP)')
+     for n in ('getprotobyname', 'getprotobynumber')])
+LEFT_OUT.update(UNCALLABLE)
+
+# Second declarations of an ANSI export where the Unicode one is declared: reading the ANSI text
+# Winsock hands out by address (hostent.h_name). {name: (ANSI export, {argument: declaration}, why)}
+ANSI_FORMS = {
+    'lstrlenA_Address': ('lstrlenA', {'lpString': 'longptr'}, 'the length of the ANSI text at an address'),
+    'lstrcpynA_FromAddress': ('lstrcpynA', {'lpString2': 'longptr'}, 'the ANSI text at an address into a string'),
+}
 
 # Names for the arguments the metadata leaves unnamed (paramN), as Microsoft's documentation
 # or the mingw-w64 headers call them.
@@ -312,6 +399,19 @@ ARG_OVERRIDES = {
     ('CreateDIBitmap', 'pjBits'): ('ref blob', 'the bits, with CBM_INIT'),
     ('GetFileAttributesExW', 'lpFileInformation'): ('ref WIN32_FILE_ATTRIBUTE_DATA', 'what GetFileExInfoStandard fills'),
     ('InternetFindNextFileW', 'lpvFindData'): ('ref WIN32_FIND_DATAW', 'what FTP and Gopher finds fill'),
+    # A printer DC's settings: the printer half of DEVMODEW's union.
+    ('ResetDCW', 'lpdm'): ('ref DEVMODEW_Printer', 'ResetDC changes a printer DC: dmOrientation, dmPaperSize, dmCopies'),
+    # The range to lock is in the OVERLAPPED (Offset, OffsetHigh); on a handle opened without
+    # FILE_FLAG_OVERLAPPED the call has finished when it returns.
+    ('LockFileEx', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'Offset and OffsetHigh say where the range starts'),
+    ('UnlockFileEx', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'Offset and OffsetHigh say where the range starts'),
+    ('GetOverlappedResult', 'lpOverlapped'): ('ref OVERLAPPED_Offset', 'the one LockFileEx was given'),
+    ('NetUseAdd', 'buf'): ('ref USE_INFO_2', 'level 2: the share, the local device and the credentials'),
+    # The locale's own format (DATE_SHORTDATE, DATE_LONGDATE): NULL, which a string cannot pass.
+    # A picture of one's own is what PowerScript's String(date, format) does.
+    ('GetDateFormatEx', 'lpFormat'): ('longptr', 'NULL: the locale\'s format'),
+    ('GetTimeFormatEx', 'lpFormat'): ('longptr', 'NULL: the locale\'s format'),
+    ('GetDateFormatEx', 'lpCalendar'): ('longptr', 'reserved: 0'),
 }
 
 ARG_OVERRIDES.update(SAFETY_OVERRIDES)
@@ -332,7 +432,13 @@ MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'
                 ('OPENFILENAMEW', 'lpstrFile'): 'longptr', ('SHFILEOPSTRUCTW', 'pFrom'): 'longptr',
                 ('SHFILEOPSTRUCTW', 'pTo'): 'longptr', ('STARTUPINFOW', 'lpDesktop'): 'longptr',
                 ('STARTUPINFOW', 'lpReserved'): 'longptr', ('DOCINFOW', 'lpszOutput'): 'longptr',
-                ('DOCINFOW', 'lpszDatatype'): 'longptr'}
+                ('DOCINFOW', 'lpszDatatype'): 'longptr',
+                # NULL: the caller's own credentials (an empty string is no password).
+                ('USE_INFO_2', 'ui2_password'): 'longptr', ('USE_INFO_2', 'ui2_username'): 'longptr',
+                ('USE_INFO_2', 'ui2_domainname'): 'longptr',
+                # Winsock's own memory, read with lstrlenA_Address and lstrcpynA_FromAddress.
+                ('hostent', 'h_name'): 'longptr', ('hostent', 'h_aliases'): 'longptr',
+                ('hostent', 'h_addr_list'): 'longptr'}
 # Structure members the mingw-w64 headers name otherwise (for the layout check).
 C_MEMBER_NAMES = {('SYSTEM_POWER_STATUS', 'SystemStatusFlag'): 'Reserved1'}
 
@@ -425,7 +531,7 @@ MEMBER_TYPES.update({
 })
 
 # Structures the headers and Microsoft's documentation know by another name than the metadata.
-STRUCT_NAMES = {'CRYPTOAPI_BLOB': 'DATA_BLOB'}
+STRUCT_NAMES = {'CRYPTOAPI_BLOB': 'DATA_BLOB', 'hostent': 'HOSTENT'}
 
 # Asynchronous I/O is not something PowerScript does: OVERLAPPED pointers are NULL.
 ALWAYS_NULL_STRUCTS = {'OVERLAPPED'}
@@ -441,7 +547,8 @@ STRING_RETURNS = {'GetCommandLineW': 'the process command line', 'inet_ntoa': "W
 
 # Exports of Windows that mingw-w64's import library lacks. Microsoft's metadata names the DLL
 # (DllImport) and gives the arguments, from which the stack bytes follow.
-BEYOND_IMPORT_LIBRARY = {'GetFileVersionInfoExW', 'GetFileVersionInfoSizeExW'}
+BEYOND_IMPORT_LIBRARY = {'GetFileVersionInfoExW', 'GetFileVersionInfoSizeExW',
+                         'IsNetworkAlive'}  # mingw-w64 has no libsensapi.a for i686
 
 # Names the headers define as macros, not exports.
 NOT_FUNCTIONS = {
@@ -458,6 +565,12 @@ NOT_FUNCTIONS = {
 DLL_OF_API_SET = {'api-ms-win-shcore-scaling-l1-1-1.dll': 'shcore.dll',
                   'api-ms-win-shcore-scaling-l1-1-0.dll': 'shcore.dll'}
 IMPORT_LIBRARY = {'winspool.drv': 'winspool', 'hhctrl.ocx': 'htmlhelp'}
+
+
+def pb_form(form):
+    """An argument's form as the catalogue writes it: a structure under its PowerBuilder name."""
+    words = form.split()
+    return ' '.join(words[:-1] + [STRUCT_NAMES.get(words[-1], words[-1])])
 
 
 def arg(name, type_, *attrs):
@@ -516,6 +629,25 @@ HAND_TYPES = {
     'INPUT_KEYBOARD': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'INPUT', 'Fields': [
         arg('type', native('UInt32')), arg('ki', ref('KEYBDINPUT')),
         arg('_padding', {'Kind': 'Array', 'Shape': {'Size': 2}, 'Child': native('UInt32')})]},
+    # DEVMODEW as a printer uses it: the printer half of its first union (dmOrientation to
+    # dmPrintQuality, 16 bytes at offset 76 on both architectures, as the display half) and dmNup.
+    'DEVMODEW_Printer': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'DEVMODEW', 'Fields': [
+        arg('dmDeviceName', {'Kind': 'Array', 'Shape': {'Size': 32}, 'Child': native('Char')})] +
+        [arg(n, native('UInt16')) for n in 'dmSpecVersion dmDriverVersion dmSize dmDriverExtra'.split()] +
+        [arg('dmFields', native('UInt32'))] +
+        [arg(n, native('Int16')) for n in 'dmOrientation dmPaperSize dmPaperLength dmPaperWidth dmScale dmCopies '
+                                           'dmDefaultSource dmPrintQuality dmColor dmDuplex dmYResolution dmTTOption '
+                                           'dmCollate'.split()] +
+        [arg('dmFormName', {'Kind': 'Array', 'Shape': {'Size': 32}, 'Child': native('Char')}),
+         arg('dmLogPixels', native('UInt16'))] +
+        [arg(n, native('UInt32')) for n in 'dmBitsPerPel dmPelsWidth dmPelsHeight dmNup dmDisplayFrequency dmICMMethod '
+                                            'dmICMIntent dmMediaType dmDitherType dmReserved1 dmReserved2 dmPanningWidth '
+                                            'dmPanningHeight'.split()]},
+    # OVERLAPPED as a file lock uses it: the union's Offset and OffsetHigh, which x64 would
+    # otherwise write as its larger member, Pointer.
+    'OVERLAPPED_Offset': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'CType': 'OVERLAPPED', 'Fields': [
+        arg('Internal', native('UIntPtr')), arg('InternalHigh', native('UIntPtr')), arg('Offset', native('UInt32')),
+        arg('OffsetHigh', native('UInt32')), arg('hEvent', ref('HANDLE'))]},
     'GUID': {'Kind': 'Struct', 'PackingSize': 0, 'NestedTypes': [], 'Fields': [
         arg('Data1', native('UInt32')), arg('Data2', native('UInt16')), arg('Data3', native('UInt16')),
         arg('Data4', {'Kind': 'Array', 'Shape': {'Size': 8}, 'Child': native('Byte')})]},
@@ -1077,7 +1209,7 @@ def param(meta, structs, fn, p, encodings, overrides=None):
             structs.define(decl[-1][:-2])
             return [(decl[-1][:-2], True, '[]')]
         if decl[-1] in structs.meta.types:
-            structs.define(decl[-1])
+            return [(structs.define(decl[-1]) or decl[-1], decl[0] == 'ref')]
         return [(decl[-1], decl[0] == 'ref')]
     if kind == 'scalar':
         return [(detail, False)]
@@ -1254,6 +1386,36 @@ SPACE_MEMBERS = {('OPENFILENAMEW', 'lpstrFileTitle'): 'Space(nMaxFileTitle)',
                  ('HW_PROFILE_INFOW', 'szHwProfileGuid'): None}
 
 
+# The member that tells Windows the structure's size, which the caller sets before the call.
+SIZE_MEMBERS = {'cbSize', 'cb', 'lStructSize', 'dwSize', 'dwLength', 'dwOSVersionInfoSize', 'nLength', 'nSize',
+                'length', 'dwStructSize', 'dmSize'}
+# What a structure's block says beside its members, where its use is not plain from them.
+STRUCTURE_NOTES = {
+    'DEVMODEW': 'This form holds only the display half of the union in the middle of DEVMODE (`dmPosition`, '
+                '`dmDisplayOrientation`, `dmDisplayFixedOutput`) and `dmDisplayFlags`: it is for '
+                '`EnumDisplaySettingsW` and `ChangeDisplaySettingsW`. A printer\'s settings (`dmOrientation`, '
+                '`dmPaperSize`, `dmCopies`) are in [DEVMODEW_Printer](#devmodew_printer).',
+    'DEVMODEW_Printer': 'DEVMODEW as a printer uses it: the printer half of the union (`dmOrientation` to '
+                        '`dmPrintQuality`) and `dmNup`, in the same 220 bytes. `CreateDCW_Printer` and `ResetDCW` '
+                        'pass it; set `dmFields` to the members set (DM_ORIENTATION, DM_PAPERSIZE, DM_COPIES). '
+                        'The driver\'s own bytes after the structure (`dmDriverExtra`) come only with the blob '
+                        '`DocumentPropertiesW` fills, which `CreateDCW_Blob` and `ResetDCW_Blob` pass.',
+    'OVERLAPPED_Offset': 'OVERLAPPED as `LockFileEx`, `UnlockFileEx` and `GetOverlappedResult` use it: `Offset` and '
+                         '`OffsetHigh` say where the range starts. PowerBuilder passes a copy of a `ref` structure, '
+                         'so open the file without FILE_FLAG_OVERLAPPED: then each call has finished when it returns.',
+    'USE_INFO_2': '`NetUseAdd` at level 2: `ui2_local` the drive (`Z:`), `ui2_remote` the share '
+                  '(`\\\\server\\share`), `ui2_asg_type` USE_DISKDEV (0) or USE_WILDCARD (-1). `ui2_password`, '
+                  '`ui2_username` and `ui2_domainname` are 0 for the caller\'s own credentials, or the address of text '
+                  'the program put in memory (`LocalAlloc`, `lstrcpynW_ToAddress`); an empty password is no password.',
+    'HOSTENT': 'Winsock\'s own memory: `gethostbyname` returns its address, and `RtlMoveMemoryToHOSTENT` copies it '
+               '(16 bytes in a 32-bit application, 32 in a 64-bit one). `h_name` is the address of ANSI text: '
+               '`lstrlenA_Address` gives its length and `lstrcpynA_FromAddress` copies it into a blob for '
+               '`String(lb, EncodingANSI!)`. `h_addr_list` is the address of a list of addresses: '
+               '`RtlMoveMemoryToLongptr` reads the first (4 or 8 bytes) and `RtlMoveMemoryToUlong` its 4 bytes, '
+               'for `inet_ntoa`.',
+}
+
+
 def structure_blocks(structs, shared, used):
     """[(name, arches, members)] of the structures the declarations pass, dependencies first."""
     out = []
@@ -1264,9 +1426,28 @@ def structure_blocks(structs, shared, used):
     return out
 
 
-def srs_lines(name, members):
+def import_order(blocks):
+    """{name: (its place in the import order, the structures it holds)}: blocks come dependencies first."""
+    order = {}
+    for i, (name, _, members) in enumerate(blocks):
+        needs = []
+        for m in members:
+            if m.struct and m.struct not in needs:
+                needs.append(m.struct)
+        order[name] = (i + 1, needs)
+    return order
+
+
+def import_comment(name, order):
+    """The object's comment in the Library painter: where it comes in the import order."""
+    place, needs = order[name]
+    return '$PBExportComments$Import %d of %d (docs/structures.md)%s' % (
+        place, len(order), '; after ' + ', '.join(needs) if needs else '; it needs no other structure')
+
+
+def srs_lines(name, members, order):
     """The structure as PowerBuilder source, as its Library painter exports it."""
-    lines = ['$PBExportHeader$%s.srs' % name.lower(), 'global type %s from structure' % name]
+    lines = ['$PBExportHeader$%s.srs' % name.lower(), import_comment(name, order), 'global type %s from structure' % name]
     for m in members:
         cpath = m.cpath[0] if m.cpath[0].startswith('(') else '.'.join(m.cpath)
         note = '' if cpath == m.name else '\t// C: %s' % cpath
@@ -1277,6 +1458,7 @@ def srs_lines(name, members):
 
 def structures_md(structs, shared, used):
     blocks = structure_blocks(structs, shared, used)
+    order = import_order(blocks)
 
     def size(name, arch):
         return structs[arch].defs[name][2] if arch in shared.arches[name] else None
@@ -1297,11 +1479,14 @@ def structures_md(structs, shared, used):
            'Each block is a PowerBuilder source file; the same files are in `docs/structures/` (one',
            '`<name>.srs` each, UTF-16LE with a byte-order mark, as PowerBuilder exports them) for the',
            'Library painter\'s Import. Import a structure after the structures it holds: this document',
-           'gives them in that order.', '',
+           'gives them in that order, numbered (the index\'s Import column), each block names what it needs',
+           'before it, and each `.srs` file says both in its comment (`$PBExportComments$`), which the',
+           'Library painter shows. Importing in the order of the numbers always works.', '',
            '## Index', '',
-           '| Structure | x86 bytes | x64 bytes |', '|---|---|---|']
+           '| Structure | Import | x86 bytes | x64 bytes |', '|---|---|---|---|']
     for name, arches, _ in sorted(blocks, key=lambda b: b[0].lower()):
-        out.append('| [%s](#%s) | %s | %s |' % (name, name.lower(), size(name, 'x86') or '-', size(name, 'x64') or '-'))
+        out.append('| [%s](#%s) | %d | %s | %s |' % (name, name.lower(), order[name][0], size(name, 'x86') or '-',
+                                                  size(name, 'x64') or '-'))
     out += ['',
             '## Member types', '',
             'DWORD and UINT `ulong`; LONG and INT `long`; BOOL `long` (0 is FALSE); WORD `uint`; SHORT',
@@ -1352,10 +1537,22 @@ def structures_md(structs, shared, used):
             '## Longer than declared', '',
             'A structure whose last array holds one entry in its declaration but as many as another',
             'member says in the call is passed as a `ref blob` the program sizes: PowerBuilder would copy',
-            'only the declared bytes, and Windows reads or writes past them. Build the blob with',
-            '`Blob(Space(n / 2), EncodingUTF16LE!)` (n bytes of zeros, n even) and write its numbers with',
-            '`BlobEdit(lb, 1, ll_size)` (a `long` writes 4 bytes, a `uint` 2, little-endian, from',
-            'position 1); read them back with `Long(BlobMid(lb, 1, 4))`. The sizes:', ''] + [
+            'only the declared bytes, and Windows reads or writes past them. `Blob(Space(n / 2),',
+            'EncodingUTF16LE!)` makes a blob of n bytes (n even), but not of zeros: `Space()` gives spaces, so',
+            'each pair of bytes is `20 00`, and every member the program does not write stays so. Where',
+            'Windows reads members the program leaves alone, write zeros over the whole blob first (n a',
+            'multiple of 4):', '',
+            '```',
+            'blob lb',
+            'ulong lul_zero = 0',
+            'long ll_i',
+            'lb = Blob(Space(n / 2), EncodingUTF16LE!)   // n bytes, each pair 20 00',
+            'for ll_i = 1 to n - 3 step 4',
+            '\tBlobEdit(lb, ll_i, lul_zero)               // now every byte is 0',
+            'next',
+            '```', '',
+            'Then write its numbers with `BlobEdit(lb, 1, ll_size)` (a `long` writes 4 bytes, a `uint` 2,',
+            'little-endian, from position 1); read them back with `Long(BlobMid(lb, 1, 4))`. The sizes:', ''] + [
             '- `%s`: %s.' % (n, w) + (' Passed as declared where %s.' % ONE_ENTRY_ENOUGH[n] if n in ONE_ENTRY_ENOUGH else '')
             for n, w in sorted(LONGER_THAN_DECLARED.items())] + ['',
             '## The structures', '']
@@ -1382,12 +1579,28 @@ def structures_md(structs, shared, used):
         if name in LONGER_THAN_DECLARED:
             notes.append('Longer than declared: %s (see [Longer than declared](#longer-than-declared)).'
                          % LONGER_THAN_DECLARED[name])
+        for m in members:
+            if m.name in SIZE_MEMBERS and m.pbtype in ('ulong', 'long', 'uint') and (m is members[0] or m.name == 'dmSize'):
+                sizes = sorted({structs[a].defs[name][2] for a in arches})
+                if len(arches) == 1:
+                    said = '%d (its only bitness)' % sizes[0]
+                elif len(sizes) == 1:
+                    said = '%d in a 32-bit and in a 64-bit application alike' % sizes[0]
+                else:
+                    said = '%d in a 32-bit application and %d in a 64-bit one' % (
+                        structs['x86'].defs[name][2], structs['x64'].defs[name][2])
+                notes.append('Set `%s` to %s before the call.' % (m.name, said))
+        if name in STRUCTURE_NOTES:
+            notes.append(STRUCTURE_NOTES[name])
+        place, needs = order[name]
+        notes.append('Import %d of %d: %s.' % (place, len(order), 'after ' + ', '.join(
+            '[%s](#%s)' % (n, n.lower()) for n in needs) if needs else 'it needs no other structure'))
         if notes:
             out.append('')
             out.append(' '.join(notes))
         out.append('')
         out.append('```')
-        out.extend(srs_lines(name, members))
+        out.extend(srs_lines(name, members, order))
         out.append('```')
         out.append('')
     return '\n'.join(out)
@@ -1399,10 +1612,12 @@ def write_srs(structs, shared, used):
     folder = os.path.join(ROOT, 'docs', 'structures')
     os.makedirs(folder, exist_ok=True)
     keep = set()
-    for name, _, members in structure_blocks(structs, shared, used):
+    blocks = structure_blocks(structs, shared, used)
+    order = import_order(blocks)
+    for name, _, members in blocks:
         keep.add('%s.srs' % name.lower())
         with open(os.path.join(folder, '%s.srs' % name.lower()), 'wb') as f:
-            f.write(('\ufeff' + '\r\n'.join(srs_lines(name, members)) + '\r\n').encode('utf-16-le'))
+            f.write(('\ufeff' + '\r\n'.join(srs_lines(name, members, order)) + '\r\n').encode('utf-16-le'))
     for stale in set(os.listdir(folder)) - keep:
         os.remove(os.path.join(folder, stale))
 
@@ -1455,6 +1670,50 @@ def write_versions(needs):
         f.write(text[:start] + '\n'.join(rows) + '\n' + text[end:])
 
 
+CALLABLE_BEGIN = '<!-- the lines below are written by tools/draft_catalogue.py: what PowerScript can call -->'
+CALLABLE_END = '<!-- end of what PowerScript can call -->'
+ROOM_BEGIN = '<!-- the room below is written by tools/draft_catalogue.py -->'
+ROOM_END = '<!-- end of the room -->'
+SLOTS = 1500  # the lines the program loads
+
+
+def write_between(begin, end, rows):
+    """rows into their place between two markers of docs/catalogue.md."""
+    path = os.path.join(ROOT, 'docs', 'catalogue.md')
+    text = open(path, encoding='utf-8').read()
+    start, stop = text.index(begin) + len(begin), text.index(end)
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(text[:start] + '\n'.join([''] + rows + ['']) + '\n' + text[stop:])
+
+
+def declared_exports(every):
+    """The exports the lines declare, under their own name or through ALIAS FOR."""
+    out = set()
+    for line in every:
+        alias = re.search(r'ALIAS FOR "([^";]+)', line)
+        out.add(alias.group(1) if alias else re.search(r' (\w+)\(', line).group(1))
+    return out
+
+
+def write_callable(dropped, declared):
+    """What each kept line of the callback and COM family needs, and what of it is left out."""
+    rows = ['| Declaration | What an ordinary call passes |', '|---|---|'] + [
+        '| `%s` | %s |' % (n, why) for n, why in sorted(CALLABLE_AS_IS.items(), key=lambda kv: kv[0].lower())
+        if n in declared]
+    reasons = {}
+    for base in sorted(UNCALLABLE, key=str.lower):
+        if base in dropped:
+            reasons.setdefault(UNCALLABLE[base], []).append(base)
+    rows += [''] + ['- %s: %s.' % (', '.join('`%s`' % n for n in names), why[0].upper() + why[1:])
+                    for why, names in reasons.items()]
+    write_between(CALLABLE_BEGIN, CALLABLE_END, rows)
+
+
+def write_room(count):
+    write_between(ROOM_BEGIN, ROOM_END, [
+        'The file has %d lines: %d of the %d slots are free for lines of your own.' % (count, SLOTS - count, SLOTS)])
+
+
 def sort_key(line):
     """By the name a user types: without the Unicode W, the underscore of a renamed function and
     the architecture of a per-architecture one, so that MessageBoxW comes before MessageBoxExW."""
@@ -1495,6 +1754,8 @@ def main():
                 if (lib, arch) not in libs:
                     libs[(lib, arch)] = run_nm(lib, arch)
                 exports = libs[(lib, arch)]
+                if exports is None and meta_name in BEYOND_IMPORT_LIBRARY:
+                    exports = {}
                 if exports is None:
                     why = 'no import library lib%s.a for %s' % (lib, arch)
                     continue
@@ -1522,8 +1783,12 @@ def main():
             export = next(iter(ready.values()))[0]
             if export.lower() in lines:
                 continue
-            forms = [(export, None)] + [(n, v[1]) for n, v in sorted(VARIANTS.items()) if v[0] == export]
-            for declared, overrides in forms:
+            forms = [(export, None, export, ready)] + [(n, v[1], export, ready) for n, v in sorted(VARIANTS.items())
+                                                        if v[0] == export]
+            for n, (ansi, overrides, _) in sorted(ANSI_FORMS.items()):
+                if export.endswith('W') and ansi == export[:-1] + 'A':
+                    forms.append((n, overrides, ansi, {arch: (ansi, libs[(lib, arch)].get(ansi)) for arch in ready}))
+            for declared, overrides, export, ready in forms:
                 made = {}
                 for arch, (_, nbytes) in ready.items():
                     try:
@@ -1581,6 +1846,8 @@ def main():
         if platform and windows_version(platform) > (6, 1):
             needs[declared] = windows_name(platform)
     write_versions(needs)
+    write_callable(dropped, declared_exports(every))
+    write_room(len(every))
     decisions = {
         'Generated': 'by tools/draft_catalogue.py: do not edit; change its tables and run it again',
         'Metadata': _EXTRACT['Source'].split(' (')[0],
@@ -1591,7 +1858,8 @@ def main():
         'StructureNames': STRUCT_NAMES,
         'ArrayArguments': sorted('%s.%s' % k for k in ARRAY_ARGS),
         'ArgumentOverrides': dict(sorted(list({'%s.%s' % k: v[0] for k, v in ARG_OVERRIDES.items()}.items()) +
-                                         [('%s.%s' % (n, a), form) for n, v in VARIANTS.items() for a, form in v[1].items()])),
+                                         [('%s.%s' % (n, a), pb_form(form)) for n, v in list(VARIANTS.items()) +
+                                          list(ANSI_FORMS.items()) for a, form in v[1].items()])),
         'AddressStructures': sorted(ADDRESS_STRUCTS),
         'AddressMembers': sorted('%s.%s' % k for k, v in MEMBER_TYPES.items() if v == 'longptr'),
         'BoolReturnsLong': BOOL_RETURNS_LONG,
@@ -1602,6 +1870,8 @@ def main():
         'HandTypes': HAND_TYPES,
         'CTypes': {n: t['CType'] for n, t in HAND_TYPES.items() if 'CType' in t},
         'Dropped': dict(sorted(dropped.items())),
+        'CallableAsIs': {n: w for n, w in sorted(CALLABLE_AS_IS.items()) if n in declared_exports(every)},
+        'AnsiForms': {n: v[0] for n, v in sorted(ANSI_FORMS.items())},
         'FreedByWindows': sorted('%s.%s' % k for k, v in SAFETY_OVERRIDES.items() if k[0].startswith('Free')),
         'LongerThanDeclared': LONGER_THAN_DECLARED,
         'OneEntryEnough': ONE_ENTRY_ENOUGH,

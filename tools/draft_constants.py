@@ -137,6 +137,10 @@ DIFFERS = {
     'TOKEN_ALL_ACCESS': 'the headers add TOKEN_ADJUST_SESSIONID (256); the metadata\'s value '
                         'opens a token for everything else',
 }
+for _n in ('FileCaseSensitiveInfo', 'FileNormalizedNameInfo', 'MaximumFileInfoByHandleClass'):
+    DIFFERS[_n] = ('mingw-w64 leaves FileDispositionInfoEx and FileRenameInfoEx out of the enumeration below '
+                   'Windows 10 version 1607 and so numbers the members after them two lower; Windows '
+                   'takes the metadata\'s value')
 for _n in ('QS_ALLEVENTS', 'QS_ALLINPUT', 'PM_QS_INPUT'):
     DIFFERS[_n] = DIFFERS['QS_INPUT']
 for _n in ('CRED_TYPE_MAXIMUM', 'CRED_TYPE_MAXIMUM_EX', 'MaxTokenInfoClass', 'MaxJobObjectInfoClass', 'DWMWA_LAST',

@@ -48,6 +48,7 @@ QString kindName(Kind kind)
     case Kind::BoolOut: return QStringLiteral("bool-out");
     case Kind::NullString: return QStringLiteral("null-string");
     case Kind::Promised: return QStringLiteral("promised");
+    case Kind::Uncallable: return QStringLiteral("uncallable");
     }
     return QString();
 }
@@ -110,6 +111,7 @@ struct Structure
     int packing[2] = {8, 8};
     QList<Member> members;
     QStringList source; // the block from its export header to "end type"
+    int sourceLine = 0; // where that block starts
     QString ctype; // the C type it stands for, where it has another name (INPUT_KEYBOARD is an INPUT)
     // A per-architecture variant (WSAData_x64) stands for WSAData.
     QString cname() const
@@ -147,6 +149,7 @@ private:
     void checkAgainstMetadata(const Declaration &d, const QJsonObject &meta, Arch arch);
     void checkWidths(const Declaration &d, const QJsonObject &meta);
     void checkSafety(const Declaration &d, const QJsonObject &meta, Arch arch);
+    void checkCallable(const Declaration &d, const QJsonObject &meta, Arch arch);
     void checkNamedStructures();
     void checkNullStrings();
     void checkStructures();
@@ -261,8 +264,11 @@ void Checker::parseStructures()
                 report(i + 1, Kind::Structure, QStringLiteral("%1 has no size and packing line before it").arg(name),
                        QStringLiteral("structures.md"));
             }
-            if (i > 0)
-                s.source.append(md.at(i - 1));
+            // Its export header, and the comment that gives its place in the import order.
+            const int first = i > 1 && md.at(i - 1).startsWith(QLatin1String("$PBExportComments$")) ? i - 2 : i - 1;
+            s.sourceLine = std::max(first, 0) + 1;
+            for (int k = std::max(first, 0); k < i; ++k)
+                s.source.append(md.at(k));
             s.source.append(line);
             structures.insert(name, s);
             structureOrder.append(name);
@@ -304,6 +310,11 @@ void Checker::checkFile()
     }
     if (lines.size() > 1500)
         report(1501, Kind::Limit, QStringLiteral("the program loads only 1500 lines; this file has %1").arg(lines.size()));
+    // Room for the user's own lines, which the guides invite.
+    const int shipped = int(in.catalogue.count("\r\n"));
+    if (shipped > 1450)
+        report(1451, Kind::Limit, QStringLiteral("at least 50 of the 1500 slots stay free for the user's own lines; this file "
+                                                 "has %1 lines").arg(shipped));
 }
 
 void Checker::checkLine(const Declaration &d)
@@ -495,9 +506,11 @@ void Checker::checkExport(const Declaration &d, const QJsonObject *meta, Arch ar
     const QString on = QLatin1String(archName[arch]);
     const bool beyond = in.decisions.value(QLatin1String("BeyondImportLibrary")).toArray().contains(exported);
     int expected = -1;
+    // A second form of an ANSI export reads the ANSI text Windows hands out by address.
+    const bool ansiForm = in.decisions.value(QLatin1String("AnsiForms")).toObject().value(d.name).toString() == exported;
     if (exports->contains(exported)) {
         expected = exports->value(exported);
-        if (exported.endsWith(QLatin1Char('A')) && exports->contains(exported.chopped(1) + QLatin1Char('W')))
+        if (exported.endsWith(QLatin1Char('A')) && exports->contains(exported.chopped(1) + QLatin1Char('W')) && !ansiForm)
             report(d.line, Kind::Export, QStringLiteral("declares the ANSI %1 where %2W exists").arg(exported, exported.chopped(1)));
         if (d.ansi && exported.endsWith(QLatin1Char('W')) && exports->contains(exported.chopped(1) + QLatin1Char('A')))
             report(d.line, Kind::Export, QStringLiteral(";ansi on the Unicode export %1").arg(exported));
@@ -677,7 +690,8 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
             narrow = true;
     }
     const bool mixed = wide && narrow;
-    if (narrow && !mixed && !d.ansi)
+    const bool ansiForm = in.decisions.value(QLatin1String("AnsiForms")).toObject().value(d.name).toString() == fn;
+    if (narrow && !mixed && !d.ansi && !ansiForm)
         report(d.line, Kind::Form, QStringLiteral("takes ANSI strings but does not say ;ansi"));
 
     int ai = 0;
@@ -1011,6 +1025,52 @@ void Checker::checkNullStrings()
     }
 }
 
+// What PowerScript can call: an argument whose metadata type is a callback (FunctionPointer) or
+// a COM interface (Com, or a pointer to one), or a result that is the address of a structure
+// docs/structures.md does not define. PowerBuilder hands out no address of a PowerScript function
+// and reaches COM objects only through OLEObject, so such a line is declared only where an
+// ordinary call does without (0, or an address a DLL hands out), as decisions.json records.
+void Checker::checkCallable(const Declaration &d, const QJsonObject &meta, Arch arch)
+{
+    const QString fn = d.exported();
+    if (in.decisions.value(QLatin1String("CallableAsIs")).toObject().contains(fn))
+        return;
+    auto named = [&](QJsonObject t, int *depth) {
+        for (*depth = 0; t.value(QLatin1String("Kind")).toString() == QLatin1String("PointerTo"); ++*depth)
+            t = t.value(QLatin1String("Child")).toObject();
+        return t.value(QLatin1String("Kind")).toString() == QLatin1String("ApiRef") ? t.value(QLatin1String("Name")).toString()
+                                                                                      : QString();
+    };
+    QStringList why;
+    for (const QJsonValue &v : meta.value(QLatin1String("Params")).toArray()) {
+        const QJsonObject p = v.toObject();
+        int depth = 0;
+        const QString n = named(p.value(QLatin1String("Type")).toObject(), &depth);
+        const QString kind = n.isEmpty() ? QString() : type(n, arch).value(QLatin1String("Kind")).toString();
+        if (kind == QLatin1String("FunctionPointer") && depth == 0)
+            why << QStringLiteral("%1 is a callback (%2)").arg(p.value(QLatin1String("Name")).toString(), n);
+        else if (kind == QLatin1String("Com") && depth <= 2)
+            why << QStringLiteral("%1 is a COM interface (%2)").arg(p.value(QLatin1String("Name")).toString(), n);
+        else if (p.value(QLatin1String("Attrs")).toArray().contains(QStringLiteral("ComOutPtr")))
+            why << QStringLiteral("%1 receives a COM interface").arg(p.value(QLatin1String("Name")).toString());
+    }
+    int depth = 0;
+    const QString ret = named(meta.value(QLatin1String("ReturnType")).toObject(), &depth);
+    const QString retKind = ret.isEmpty() ? QString() : type(ret, arch).value(QLatin1String("Kind")).toString();
+    if (retKind == QLatin1String("Com") && depth <= 1)
+        why << QStringLiteral("it returns a COM interface (%1)").arg(ret);
+    if (depth == 1 && (retKind == QLatin1String("Struct") || retKind == QLatin1String("Union"))) {
+        const QString pb = in.decisions.value(QLatin1String("StructureNames")).toObject().value(ret).toString(ret);
+        const bool defined = structures.contains(pb) || structures.contains(pb + QLatin1String("_x86"))
+                             || in.decisions.value(QLatin1String("AddressStructures")).toArray().contains(ret);
+        if (!defined)
+            why << QStringLiteral("it returns the address of a %1, which docs/structures.md does not define").arg(ret);
+    }
+    if (!why.isEmpty())
+        report(d.line, Kind::Uncallable, QStringLiteral("%1: %2; no ordinary PowerScript call can use it, and decisions.json "
+                                                        "records no way (CallableAsIs)").arg(fn, why.join(QLatin1String("; "))));
+}
+
 // Every structure the prose of docs/structures.md names in backquotes is one it defines.
 void Checker::checkNamedStructures()
 {
@@ -1233,7 +1293,7 @@ void Checker::checkStructures()
                 report(s.line, Kind::Form, QStringLiteral("%1 has no export header $PBExportHeader$%2.srs before it")
                                                .arg(name, name.toLower()), md);
             else if (!form || differs >= 0 || file.size() != s.source.size())
-                report(s.line - 1 + std::max(differs, 0), Kind::Form,
+                report(s.sourceLine + std::max(differs, 0), Kind::Form,
                        QStringLiteral("docs/structures/%1.srs is not this block in UTF-16LE with CR LF")                                               .arg(name.toLower()), md);
         }
     }
@@ -1413,6 +1473,8 @@ QList<Problem> Checker::run()
                 checkWidths(d, *meta);
             else
                 checkSafety(d, *meta, arch);
+            if (arch == X86 || !d.on[X86])
+                checkCallable(d, *meta, arch);
         }
         // An export for one architecture only must be missing from the other's library.
         for (const Arch arch : {X86, X64}) {

@@ -48,6 +48,7 @@ enum class Kind {
     BoolOut,    // a BOOL the call writes, declared ref boolean instead of its 4 bytes
     NullString, // a NULL string form the drafting script records, missing or passing a string
     Promised,   // a form the documents name that the file does not declare
+    Uncallable, // a callback, a COM interface or an undefined structure's address, with no recorded call that avoids it
 };
 QString kindName(Kind kind);
 

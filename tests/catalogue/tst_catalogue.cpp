@@ -138,7 +138,7 @@ void tst_Catalogue::damaged()
     const Damage damages[] = {
         {"32bitapi.txt", "GetCurrentHwProfileW", "ref HW_PROFILE_INFOW", "ref ulong", Kind::Structure},
         {"32bitapi.txt", "EndPaint", "ref PAINTSTRUCT lpPaint", "longptr lpPaint", Kind::Structure},
-        {"32bitapi.txt", "SHCreateItemFromParsingName", "longptr pbc", "ref longptr pbc", Kind::Direction},
+        {"32bitapi.txt", "SHParseDisplayName", "longptr pbc", "ref longptr pbc", Kind::Direction},
         {"32bitapi.txt", "LookupAccountSidW", "ref long peUse", "long peUse", Kind::Direction},
         {"32bitapi.txt", "OpenPrinterW", "string pPrinterName", "ref string pPrinterName", Kind::Direction},
         {"32bitapi.txt", "send_", "ref blob buf", "string buf", Kind::Binary},
@@ -191,6 +191,12 @@ void tst_Catalogue::damaged()
         {"32bitapi.txt", "IsWow64Process", "ref long Wow64Process", "ref boolean Wow64Process", Kind::BoolOut},
         {"32bitapi.txt", "GetDlgItemInt", "ref long lpTranslated", "ref boolean lpTranslated", Kind::BoolOut},
         {"32bitapi.txt", "FindWindowW_Null", "longptr lpClassName", "string lpClassName", Kind::NullString},
+        // What PowerScript cannot call: a callback, a COM interface, the address of a structure not
+        // defined (lines the file once had, written over others of their DLL).
+        {"32bitapi.txt", "EnumClipboardFormats", "ulong EnumClipboardFormats(ulong format)",
+         "boolean EnumWindows(longptr lpEnumFunc, longptr lParam)", Kind::Uncallable},
+        {"32bitapi.txt", "OleFlushClipboard", "OleFlushClipboard()", "OleSetClipboard(longptr pDataObj)", Kind::Uncallable},
+        {"32bitapi.txt", "htons", "uint htons(uint hostshort)", "longptr getprotobynumber(long number)", Kind::Uncallable},
         {"structures.md", "WAVEFORMATEX", "`WAVEFORMATEX`", "`SHITEMID`", Kind::Structure},
         {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
@@ -283,6 +289,8 @@ void tst_Catalogue::damaged()
         missing.append(QStringLiteral("32bitapi.txt:%1: [in-place] PathRemoveFileSpecW not recorded as never lengthened").arg(shortens));
     if (!reported(ownModule, Kind::NullString))
         missing.append(QStringLiteral("32bitapi.txt:%1: [null-string] GetModuleHandleW_Null missing").arg(ownModule));
+    if (!reported(1451, Kind::Limit))
+        missing.append(QStringLiteral("32bitapi.txt:1451: [limit] fewer than 50 slots free"));
     if (!reported(swapped, Kind::Order))
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] MessageBoxW after MessageBoxExW").arg(swapped));
     if (!reported(shipped + 1, Kind::Order))
