@@ -336,6 +336,94 @@ MEMBER_TYPES = {('LOGFONTW', 'lfCharSet'): 'byte', ('LOGFONTW', 'lfOutPrecision'
 # Structure members the mingw-w64 headers name otherwise (for the layout check).
 C_MEMBER_NAMES = {('SYSTEM_POWER_STATUS', 'SystemStatusFlag'): 'Reserved1'}
 
+# --- memory as PowerScript hands it to a call ------------------------------------------------
+#
+# A ref string holds its own text and its NUL, no more (padding it with Space() changes the
+# input). A call that writes a longer text back into the buffer it reads runs past it: such a
+# buffer is a ref blob the caller makes as large as Microsoft requires, with the text and its
+# NUL at its start (docs/catalogue.md gives the recipe, lstrlenW_Blob reads its length back).
+LENGTHENED_IN_PLACE = {
+    ('PathAppendW', 'pszPath'): 'MAX_PATH characters: the path with the part appended',
+    ('PathAddBackslashW', 'pszPath'): 'MAX_PATH characters: the path and its backslash',
+    ('PathAddExtensionW', 'pszPath'): 'MAX_PATH characters: the path and its extension',
+    ('PathRenameExtensionW', 'pszPath'): 'MAX_PATH characters: the path with the new extension',
+    ('PathQuoteSpacesW', 'lpsz'): 'MAX_PATH characters: the path and its two quotes',
+    ('PathFindOnPathW', 'pszPath'): 'MAX_PATH characters: the file name in, its full path out',
+    ('PathCompactPathW', 'pszPath'): 'MAX_PATH characters: a short path may come back as a longer "..."',
+    ('ExtractAssociatedIconW', 'pszIconPath'): 'MAX_PATH characters: the file in, the program whose icon it is out',
+    ('mmioOpenW', 'pszFileName'): '128 characters at least with MMIO_PARSE or MMIO_GETTEMP: the full or the temporary name out',
+    ('DoEnvironmentSubstW', 'pszSrc'): 'cchSrc characters (MAX_PATH): the text with its variables expanded',
+}
+# The In and Out strings that stay ref string: the call never writes more than it was given.
+# The catalogue test fails on any other In and Out ref string.
+NEVER_LENGTHENED = {
+    ('CharLowerW', 'lpsz'): 'each character in its place',
+    ('CharUpperW', 'lpsz'): 'each character in its place',
+    ('CreateProcessW', 'lpCommandLine'): 'may write inside the text (a NUL it takes back), never past it',
+    ('CreateProcessAsUserW', 'lpCommandLine'): 'as CreateProcessW',
+    ('CreateProcessWithLogonW', 'lpCommandLine'): 'as CreateProcessW',
+    ('DrawTextW', 'lpchText'): 'written only with DT_MODIFYSTRING (up to four more characters), which a string must not be given',
+    ('DrawTextExW', 'lpchText'): 'as DrawTextW: never DT_MODIFYSTRING with a string',
+    ('PathMakePrettyW', 'pszPath'): 'lower case in its place',
+    ('PathRemoveArgsW', 'pszPath'): 'only shortens',
+    ('PathRemoveBackslashW', 'pszPath'): 'only shortens',
+    ('PathRemoveExtensionW', 'pszPath'): 'only shortens',
+    ('PathRemoveFileSpecW', 'pszPath'): 'only shortens',
+    ('PathStripPathW', 'pszPath'): 'only shortens',
+    ('PathStripToRootW', 'pszPath'): 'only shortens',
+    ('PathUnquoteSpacesW', 'lpsz'): 'only shortens',
+    ('UrlUnescapeW', 'pszUrl'): 'only shortens (URL_UNESCAPE_INPLACE)',
+}
+ARG_OVERRIDES.update({k: ('ref blob', why) for k, why in LENGTHENED_IN_PLACE.items()})
+VARIANTS['lstrlenW_Blob'] = ('lstrlenW', {'lpString': 'ref blob'}, 'the length of the text in a blob, up to its NUL')
+
+# NULL in a string argument: PowerScript passes a string as the address of its text, never 0,
+# so where the ordinary call passes NULL there is a form that passes it as a longptr 0:
+# {name: (export, arguments, why)}. The catalogue test checks each one is declared so.
+NULL_STRING_FORMS = {
+    'FindWindowW_Null': ('FindWindowW', ('lpClassName',), 'NULL class: a window of that title, whatever its class'),
+    'FindWindowExW_Null': ('FindWindowExW', ('lpszWindow',), 'NULL title: a child of that class, whatever its title'),
+    'GetModuleHandleW_Null': ('GetModuleHandleW', ('lpModuleName',), "NULL: the program's own module"),
+    'GetDateFormatW_NullFormat': ('GetDateFormatW', ('lpFormat',), "NULL format: the locale's, as dwFlags asks"),
+    'GetTimeFormatW_NullFormat': ('GetTimeFormatW', ('lpFormat',), "NULL format: the locale's, as dwFlags asks"),
+    'OpenSCManagerW_Null': ('OpenSCManagerW', ('lpMachineName', 'lpDatabaseName'),
+                            'NULL: this computer, its active services database'),
+    'EnumDisplaySettingsW_Null': ('EnumDisplaySettingsW', ('lpszDeviceName',), 'NULL: the display the program runs on'),
+    'CreateProcessW_Null': ('CreateProcessW', ('lpApplicationName', 'lpCurrentDirectory'),
+                            "NULL: the program is the command line's first word, started in the caller's folder"),
+    'WNetAddConnection2W_Null': ('WNetAddConnection2W', ('lpPassword', 'lpUserName'),
+                                 "NULL: the user's own name and password (an empty password is no password)"),
+    'NetServerEnum_Null': ('NetServerEnum', ('servername', 'domain'), 'NULL: this computer, its primary domain'),
+}
+VARIANTS.update({n: (e, {a: 'longptr' for a in args}, why) for n, (e, args, why) in NULL_STRING_FORMS.items()})
+# The NULL forms docs/catalogue.md promises for a structure the ordinary call passes.
+VARIANTS.update({
+    'AdjustTokenPrivileges_Null': ('AdjustTokenPrivileges', {'NewState': 'longptr'},
+                                   'NULL: with DisableAllPrivileges, every privilege off'),
+    'CreateDIBitmap_Null': ('CreateDIBitmap', {'pjBits': 'longptr', 'pbmi': 'longptr'},
+                            'NULL: a bitmap of that header, its bits not set (no CBM_INIT)'),
+    'getaddrinfo_Null': ('getaddrinfo', {'pHints': 'longptr'}, 'NULL: any family, any socket type'),
+    'GetAddrInfoW_Null': ('GetAddrInfoW', {'pHints': 'longptr'}, 'NULL: any family, any socket type'),
+})
+# Calls no ordinary PowerScript call can use: a native callback, which PowerScript cannot write,
+# or an allocator interface whose methods it cannot call (CoTaskMemFree frees what COM and the
+# shell hand out, ILFree a PIDL).
+NEEDS_NATIVE_CODE = dict(
+    [(n, 'needs a native callback, which PowerScript cannot write') for n in
+     'EnumThreadWindows EnumFontFamilies EnumResourceNames SetAbortProc CreateDialogParam DialogBoxParam '
+     'SetUnhandledExceptionFilter'.split()] +
+    [(n, 'returns an IMalloc, whose methods PowerScript cannot call; CoTaskMemFree is declared')
+     for n in ('CoGetMalloc', 'SHGetMalloc')])
+LEFT_OUT.update(NEEDS_NATIVE_CODE)
+# Text members whose ordinary value is NULL: the address of memory the program fills, or 0.
+MEMBER_TYPES.update({
+    ('ADDRINFOW', 'ai_canonname'): 'longptr',       # hints: Windows fails unless it is NULL
+    ('PRINTER_DEFAULTSW', 'pDatatype'): 'longptr',  # NULL: the printer's default data type
+    ('DOC_INFO_1W', 'pOutputFile'): 'longptr',      # NULL: to the printer, not a file
+    ('NETRESOURCEW', 'lpProvider'): 'longptr',      # NULL: Windows finds the provider
+    ('STARTUPINFOW', 'lpTitle'): 'longptr',         # NULL: the program's own name as title
+})
+
 # Structures the headers and Microsoft's documentation know by another name than the metadata.
 STRUCT_NAMES = {'CRYPTOAPI_BLOB': 'DATA_BLOB'}
 
@@ -1040,7 +1128,7 @@ def param(meta, structs, fn, p, encodings, overrides=None):
                 return [('longptr', True, '[]')]
             return [('longptr', nullable(True))]
         if ckind in ('scalar', 'bool'):
-            pb = 'boolean' if ckind == 'bool' else cdetail
+            pb = 'long' if ckind == 'bool' else cdetail  # Windows writes BOOL's 4 bytes
             if array or sized:
                 return [(pb, True, '[]')] if nullable(True) else [('longptr', False)]
             return [(pb, True)] if nullable(True) else [('longptr', False)]
@@ -1522,6 +1610,9 @@ def main():
         'UsuallyNull': sorted('%s.%s' % k for k in USUALLY_NULL),
         'NeedsWindows': needs,
         'PlatformCorrections': DESKTOP_SINCE_VISTA,
+        'LengthenedInPlace': {'%s.%s' % k: v for k, v in sorted(LENGTHENED_IN_PLACE.items())},
+        'NeverLengthened': {'%s.%s' % k: v for k, v in sorted(NEVER_LENGTHENED.items())},
+        'NullStringForms': {n: ['%s.%s' % (e, a) for a in args] for n, (e, args, _) in sorted(NULL_STRING_FORMS.items())},
     }
     with open(DECISIONS, 'w', encoding='utf-8', newline='\n') as out:
         json.dump(decisions, out, indent=1, sort_keys=False)

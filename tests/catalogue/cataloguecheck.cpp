@@ -44,6 +44,10 @@ QString kindName(Kind kind)
     case Kind::Address: return QStringLiteral("address");
     case Kind::IntoArgument: return QStringLiteral("into-argument");
     case Kind::NullForm: return QStringLiteral("null-form");
+    case Kind::InPlace: return QStringLiteral("in-place");
+    case Kind::BoolOut: return QStringLiteral("bool-out");
+    case Kind::NullString: return QStringLiteral("null-string");
+    case Kind::Promised: return QStringLiteral("promised");
     }
     return QString();
 }
@@ -144,6 +148,7 @@ private:
     void checkWidths(const Declaration &d, const QJsonObject &meta);
     void checkSafety(const Declaration &d, const QJsonObject &meta, Arch arch);
     void checkNamedStructures();
+    void checkNullStrings();
     void checkStructures();
     void checkLayouts(Arch arch);
     void checkCandidates();
@@ -808,8 +813,14 @@ void Checker::checkAgainstMetadata(const Declaration &d, const QJsonObject &meta
                     pointerRule(Kind::Direction, array ? QStringLiteral("ref longptr[]") : QStringLiteral("ref longptr"),
                                 QStringLiteral("the function writes an address or handle"));
             } else if (c.cat == Shape::Scalar || c.cat == Shape::Bool || c.cat == Shape::Boolean1) {
-                const QString pb = c.cat == Shape::Bool ? QStringLiteral("boolean")
+                // Windows writes BOOL's 4 bytes; PowerBuilder's boolean is documented as 16-bit.
+                const QString pb = c.cat == Shape::Bool ? QStringLiteral("long")
                                    : c.cat == Shape::Boolean1 ? QStringLiteral("byte") : c.pb;
+                if (c.cat == Shape::Bool && a.byRef && a.type == QLatin1String("boolean")) {
+                    report(d.line, Kind::BoolOut, QStringLiteral("%1 is a BOOL the function writes (4 bytes), declared \"%2\": "
+                                                                 "ref long%3").arg(pname, form, a.array ? QStringLiteral("[]") : QString()));
+                    break;
+                }
                 if (array || sized) {
                     if (form == QLatin1String("ref ") + pb)
                         report(d.line, Kind::Array, QStringLiteral("%1 is an array, declared as one value \"%2\": ref %3 %1[]")
@@ -939,6 +950,13 @@ void Checker::checkSafety(const Declaration &d, const QJsonObject &meta, Arch ar
         if (returnsText && first && !attrs.contains(QStringLiteral("Out")) && a.type == QLatin1String("string"))
             report(d.line, Kind::IntoArgument, QStringLiteral("%1 returns a pointer into %2, which is PowerBuilder's copy, gone after "
                                                               "the call: longptr to memory the program owns").arg(fn, pname));
+        // A ref string holds its text and its NUL, no more: a call that reads it and writes it back
+        // runs past it unless it never writes more than it read.
+        if (text && attrs.contains(QStringLiteral("In")) && attrs.contains(QStringLiteral("Out")) && form == QLatin1String("ref string")
+            && !listed("NeverLengthened", fn + QLatin1Char('.') + pname))
+            report(d.line, Kind::InPlace, QStringLiteral("%1 reads %2 and writes it back, declared \"ref string\", which holds only its "
+                                                         "own text: ref blob the caller sizes, or recorded as never lengthened")
+                                              .arg(fn, pname));
     }
     // An optional output whose ordinary value is NULL: the line passes it as longptr, or the
     // file has <Name>_Null, which does.
@@ -964,6 +982,32 @@ void Checker::checkSafety(const Declaration &d, const QJsonObject &meta, Arch ar
             report(nullForm->line, Kind::NullForm, QStringLiteral("%1 passes %2 as \"%3\": longptr, so that 0 can be passed")
                                                        .arg(nullForm->name, pname,
                                                             i < nullForm->arguments.size() ? nullForm->arguments.at(i).form() : QString()));
+    }
+}
+
+// Each NULL form the drafting script records is declared, for its export, with the argument
+// as a longptr, so that 0 reaches Windows where PowerScript would pass a string's address.
+void Checker::checkNullStrings()
+{
+    const QJsonObject forms = in.decisions.value(QLatin1String("NullStringForms")).toObject();
+    for (auto it = forms.begin(); it != forms.end(); ++it) {
+        const auto form = std::find_if(declarations.cbegin(), declarations.cend(),
+                                       [&](const Declaration &d) { return d.name == it.key(); });
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QString fn = v.toString().section(QLatin1Char('.'), 0, 0), arg = v.toString().section(QLatin1Char('.'), 1);
+            const auto plain = std::find_if(declarations.cbegin(), declarations.cend(),
+                                            [&](const Declaration &d) { return d.name == fn; });
+            if (form == declarations.cend() || form->exported() != fn) {
+                report(plain == declarations.cend() ? 0 : plain->line, Kind::NullString,
+                       QStringLiteral("no %1 declares %2 with %3 as longptr, for NULL").arg(it.key(), fn, arg));
+                continue;
+            }
+            const auto a = std::find_if(form->arguments.cbegin(), form->arguments.cend(),
+                                        [&](const Argument &x) { return x.name == arg; });
+            if (a == form->arguments.cend() || a->form() != QLatin1String("longptr"))
+                report(form->line, Kind::NullString, QStringLiteral("%1 passes %2 as \"%3\": longptr, so that 0 can be passed")
+                                                         .arg(it.key(), arg, a == form->arguments.cend() ? QString() : a->form()));
+        }
     }
 }
 
@@ -1380,6 +1424,7 @@ QList<Problem> Checker::run()
     }
     checkStructures();
     checkNamedStructures();
+    checkNullStrings();
     checkLayouts(X86);
     checkLayouts(X64);
     checkCandidates();
@@ -1426,6 +1471,65 @@ bool PowerScriptNames::hidesSystemFunction(const QString &name, int arguments) c
 QList<Problem> check(const Inputs &inputs)
 {
     return Checker(inputs).run();
+}
+
+QList<Problem> checkPromisedForms(const QByteArray &catalogue, const QList<std::pair<QString, QByteArray>> &documents)
+{
+    // What the file declares, and the functions it declares under their own name or as an export.
+    QSet<QString> declared, functions;
+    static const QRegularExpression name(QStringLiteral("^(?:FUNCTION \\w+|SUBROUTINE) (\\w+)\\("));
+    static const QRegularExpression alias(QStringLiteral("ALIAS FOR \"(\\w+)"));
+    for (const QString &line : QString::fromUtf8(catalogue).split(QStringLiteral("\r\n"))) {
+        if (const QRegularExpressionMatch m = name.match(line); m.hasMatch()) {
+            declared.insert(m.captured(1));
+            functions.insert(m.captured(1));
+        }
+        if (const QRegularExpressionMatch m = alias.match(line); m.hasMatch())
+            functions.insert(m.captured(1));
+    }
+    // A form of a declared function: its name, an underscore, and what the form passes or serves
+    // (ClipCursor_Null, WSAStartup_x86, lstrcpynW_ToAddress), or a trailing underscore (Sleep_).
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_\\w*$"));
+    static const QRegularExpression span(QStringLiteral("`([^`]+)`"));
+    // In code and backquotes: a name called, or a name alone.
+    static const QRegularExpression called(QStringLiteral("(?<![\\w.])([A-Za-z]\\w*)\\s*\\("));
+    static const QRegularExpression alone(QStringLiteral("^\\s*([A-Za-z]\\w*)\\s*$"));
+    QList<Problem> problems;
+    for (const auto &[document, text] : documents) {
+        const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+        bool code = false;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines.at(i);
+            if (line.trimmed().startsWith(QLatin1String("```"))) {
+                code = !code;
+                continue;
+            }
+            QStringList pieces;
+            if (code) {
+                pieces.append(line);
+            } else {
+                for (auto it = span.globalMatch(line); it.hasNext();)
+                    pieces.append(it.next().captured(1));
+            }
+            QStringList names;
+            for (const QString &piece : std::as_const(pieces)) {
+                for (auto it = called.globalMatch(piece); it.hasNext();)
+                    names.append(it.next().captured(1));
+                if (const QRegularExpressionMatch m = alone.match(piece); m.hasMatch() && !code)
+                    names.append(m.captured(1));
+            }
+            for (const QString &n : std::as_const(names)) {
+                const QRegularExpressionMatch m = form.match(n);
+                if (!m.hasMatch() || declared.contains(n))
+                    continue;
+                const QString base = m.captured(1);
+                if (functions.contains(base) || functions.contains(base + QLatin1Char('W')))
+                    problems.append({document, i + 1, Kind::Promised,
+                                     QStringLiteral("names %1, which 32bitapi.txt does not declare").arg(n)});
+            }
+        }
+    }
+    return problems;
 }
 
 } // namespace cataloguecheck

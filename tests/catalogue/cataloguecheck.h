@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace cataloguecheck {
 
 // The kinds of fault; a problem names its kind so that a damaged copy shows each one.
@@ -42,6 +44,10 @@ enum class Kind {
     Address,    // an address the function works on, passed as PowerBuilder data
     IntoArgument, // a returned pointer into PowerBuilder's copy of a string argument
     NullForm,   // an optional output whose ordinary value is NULL, without a form that passes it
+    InPlace,    // a ref string the call reads and writes, not recorded as never lengthened
+    BoolOut,    // a BOOL the call writes, declared ref boolean instead of its 4 bytes
+    NullString, // a NULL string form the drafting script records, missing or passing a string
+    Promised,   // a form the documents name that the file does not declare
 };
 QString kindName(Kind kind);
 
@@ -73,6 +79,11 @@ struct Inputs
 };
 
 QList<Problem> check(const Inputs &inputs);
+
+// The forms the documents name in backquotes or code (Name_Null, Name_x86, Sleep_, ...), each
+// of a function the catalogue declares, that the catalogue does not declare: one problem a
+// mention, reported against the document's name and line.
+QList<Problem> checkPromisedForms(const QByteArray &catalogue, const QList<std::pair<QString, QByteArray>> &documents);
 
 // The names PowerScript gives a meaning of its own, as tools/reference/powerscript-names.txt
 // records them from PowerBuilder's PowerScript Reference. Case does not matter.

@@ -182,6 +182,13 @@ void tst_Catalogue::damaged()
         {"32bitapi.txt", "FlushInstructionCache", "longptr lpBaseAddress", "ref blob lpBaseAddress", Kind::Address},
         {"32bitapi.txt", "PathFindFileNameW", "longptr pszPath", "string pszPath", Kind::IntoArgument},
         {"32bitapi.txt", "MoveToEx_Null", "longptr lppt", "ref POINT lppt", Kind::NullForm},
+        // Memory as PowerScript hands it over: a buffer the call lengthens as a ref string, a BOOL
+        // the call writes as PowerBuilder's boolean, and a NULL form that passes a string.
+        {"32bitapi.txt", "PathAppendW", "ref blob pszPath", "ref string pszPath", Kind::InPlace},
+        {"32bitapi.txt", "mmioOpenW", "ref blob pszFileName", "ref string pszFileName", Kind::InPlace},
+        {"32bitapi.txt", "IsWow64Process", "ref long Wow64Process", "ref boolean Wow64Process", Kind::BoolOut},
+        {"32bitapi.txt", "GetDlgItemInt", "ref long lpTranslated", "ref boolean lpTranslated", Kind::BoolOut},
+        {"32bitapi.txt", "FindWindowW_Null", "longptr lpClassName", "string lpClassName", Kind::NullString},
         {"structures.md", "WAVEFORMATEX", "`WAVEFORMATEX`", "`SHITEMID`", Kind::Structure},
         {"structures.md", "lpstrFilter", "longptr\tlpstrFilter", "string\tlpstrFilter", Kind::Binary},
         {"structures.md", "wYear", "uint\twYear", "ulong\twYear", Kind::Layout},
@@ -229,6 +236,21 @@ void tst_Catalogue::damaged()
         catalogue.append(catalogue.at(shipped - 1 - catalogue.size() % 7));
 
     Inputs damagedInputs = m_inputs;
+    // A string the call only shortens, no longer recorded as such: the rule sees its ref string.
+    QJsonObject never = damagedInputs.decisions.value(QLatin1String("NeverLengthened")).toObject();
+    QVERIFY(never.contains(QLatin1String("PathRemoveFileSpecW.pszPath")));
+    never.remove(QLatin1String("PathRemoveFileSpecW.pszPath"));
+    damagedInputs.decisions.insert(QLatin1String("NeverLengthened"), never);
+    const int shortens = int(std::find_if(catalogue.cbegin(), catalogue.cend(), [](const QString &l) {
+                                 return l.contains(QLatin1String(" PathRemoveFileSpecW("));
+                             }) - catalogue.cbegin()) + 1;
+    // A NULL form the decisions record, gone from the file under another name: reported at the
+    // line of the function it serves.
+    const int ownModule = int(std::find_if(catalogue.cbegin(), catalogue.cend(), [](const QString &l) {
+                                  return l.contains(QLatin1String(" GetModuleHandleW("));
+                              }) - catalogue.cbegin()) + 1;
+    damageLine(catalogue, QStringLiteral("GetModuleHandleW_Null"), QStringLiteral("GetModuleHandleW_Null("),
+               QStringLiteral("GetModuleHandleW_Nul("));
     damagedInputs.catalogue = (catalogue.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     damagedInputs.structures = structures.join(QLatin1Char('\n')).toUtf8();
     damagedInputs.candidates = candidates.join(QLatin1Char('\n')).toUtf8();
@@ -255,6 +277,10 @@ void tst_Catalogue::damaged()
         missing.append(QStringLiteral("32bitapi.txt:1: [form] byte-order mark"));
     if (!reported(1501, Kind::Limit))
         missing.append(QStringLiteral("32bitapi.txt:1501: [limit] more than 1500 lines"));
+    if (!reported(shortens, Kind::InPlace))
+        missing.append(QStringLiteral("32bitapi.txt:%1: [in-place] PathRemoveFileSpecW not recorded as never lengthened").arg(shortens));
+    if (!reported(ownModule, Kind::NullString))
+        missing.append(QStringLiteral("32bitapi.txt:%1: [null-string] GetModuleHandleW_Null missing").arg(ownModule));
     if (!reported(swapped, Kind::Order))
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] MessageBoxW after MessageBoxExW").arg(swapped));
     if (!reported(shipped + 1, Kind::Order))
