@@ -442,7 +442,16 @@ void Checker::checkCall(const QList<Token> &tokens, int at, int line)
             const Argument &a = d->arguments.at(k);
             if (!a.byRef)
                 continue;
-            const QList<Token> &arg = arguments.at(k);
+            QList<Token> arg; // an element of an array is a variable too: its index is left out
+            int inIndex = 0;
+            for (const Token &t : arguments.at(k)) {
+                if (t.text == QLatin1String("["))
+                    ++inIndex;
+                else if (t.text == QLatin1String("]"))
+                    --inIndex;
+                else if (inIndex == 0)
+                    arg.append(t);
+            }
             bool variable = !arg.isEmpty() && arg.first().type == Token::Ident && !arg.first().text.endsWith(QLatin1Char('!'));
             for (int t = 1; variable && t < arg.size(); t += 2)
                 variable = arg.at(t).text == QLatin1String(".") && t + 1 < arg.size() && arg.at(t + 1).type == Token::Ident;
