@@ -70,6 +70,22 @@ const QRegularExpression &declarationForm()
     return form;
 }
 
+QList<Argument> parseArguments(const QString &list)
+{
+    QList<Argument> arguments;
+    for (const QString &raw : list.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        QStringList words = raw.split(QLatin1Char(' '));
+        Argument a;
+        a.byRef = words.first() == QLatin1String("ref");
+        if (a.byRef)
+            words.removeFirst();
+        a.type = canonicalType(words.value(0));
+        a.array = raw.endsWith(QLatin1String("[]"));
+        arguments.append(a);
+    }
+    return arguments;
+}
+
 class Checker
 {
 public:
@@ -109,16 +125,7 @@ void Checker::parse(const Inputs &inputs)
         Declaration d;
         d.library = m.captured(3).toLower();
         d.exported = (m.captured(4).isEmpty() ? m.captured(1) : m.captured(4)).toLower();
-        for (const QString &raw : m.captured(2).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
-            QStringList words = raw.split(QLatin1Char(' '));
-            Argument a;
-            a.byRef = words.first() == QLatin1String("ref");
-            if (a.byRef)
-                words.removeFirst();
-            a.type = canonicalType(words.value(0));
-            a.array = raw.endsWith(QLatin1String("[]"));
-            d.arguments.append(a);
-        }
+        d.arguments = parseArguments(m.captured(2));
         declarations.insert(m.captured(1).toLower(), d);
     }
 
@@ -214,8 +221,9 @@ QList<Problem> Checker::run(const QList<Document> &documents)
     return problems;
 }
 
-// A declaration is quoted whole, or cut short with "(...)" or " ..."; a reader's own form
-// of a declared export (another name, the same DLL and export, as many arguments) may stand too.
+// A declaration is quoted whole, or cut short with "(...)" or " ..."; a reader's own form of a
+// declared export may stand too: another name, the same DLL and export, and the same arguments
+// but where it passes a structure of structures.md by ref (RtlMoveMemory into a MSG).
 void Checker::checkQuote(const QString &raw, int line)
 {
     const QString text = raw.trimmed();
@@ -242,10 +250,19 @@ void Checker::checkQuote(const QString &raw, int line)
     }
     const QRegularExpressionMatch m = declarationForm().match(text);
     if (m.hasMatch() && !declarations.contains(m.captured(1).toLower()) && !m.captured(4).isEmpty()) {
-        const int count = int(m.captured(2).split(QStringLiteral(", "), Qt::SkipEmptyParts).size());
-        for (const Declaration &d : std::as_const(declarations))
-            if (d.library == m.captured(3).toLower() && d.exported == m.captured(4).toLower() && d.arguments.size() == count)
+        const QList<Argument> own = parseArguments(m.captured(2));
+        for (const Declaration &d : std::as_const(declarations)) {
+            if (d.library != m.captured(3).toLower() || d.exported != m.captured(4).toLower() || d.arguments.size() != own.size())
+                continue;
+            bool sameButStructures = true;
+            for (int i = 0; i < own.size(); ++i) {
+                const Argument &a = own.at(i), &b = d.arguments.at(i);
+                if ((a.byRef != b.byRef || a.type != b.type || a.array != b.array) && !(a.byRef && members.contains(a.type)))
+                    sameButStructures = false;
+            }
+            if (sameButStructures)
                 return;
+        }
     }
     report(line, Kind::Quote, QStringLiteral("not a line of 32bitapi.txt: %1").arg(text));
 }

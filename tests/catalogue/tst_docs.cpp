@@ -55,6 +55,9 @@ void tst_Docs::damaged_data()
         "Declare:\n\n`FUNCTION long GetLastError() LIBRARY \"kernel32.dll\"`\n", 3, Kind::Quote);
     row("a quoted line in a block, old form",
         "```\nFUNCTION longptr FindWindowW(string lpClassName, string lpWindowName) LIBRARY \"user32\"\n```\n", 2, Kind::Quote);
+    row("a form of a declared export that passes other than a structure",
+        "`FUNCTION longptr FindWindowW_Ref(ref string lpClassName, string lpWindowName) LIBRARY \"user32.dll\" ALIAS FOR \"FindWindowW\"`\n",
+        1, Kind::Quote);
     row("a shortened quote that begins no line",
         "`FUNCTION boolean InvalidateRect(longptr hWnd, ref RECT lpRect, boolean bErase) ...`\n", 1, Kind::Quote);
     row("a call of a function not declared",
