@@ -4,6 +4,7 @@
 #include "checkfiles.h"
 #include "cataloguecheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -55,6 +56,7 @@ private slots:
     void damaged();
     void reservedWords();
     void coverage();
+    void promisedForms();
 
 private:
     Inputs m_inputs;
@@ -287,6 +289,48 @@ void tst_Catalogue::damaged()
         missing.append(QStringLiteral("32bitapi.txt:%1: [order] a repeated name").arg(shipped + 1));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not reported:\n") + missing.join(QLatin1Char('\n'))
                                            + QStringLiteral("\nreported:\n") + dump(problems)));
+}
+
+// Every form the documents name is declared: the shipped documents, then a document naming a
+// form of each kind that does not exist, beside names that are no forms of a declared function.
+void tst_Catalogue::promisedForms()
+{
+    const QDir docs(env("QUORVEL_DOCS", "docs"));
+    QList<std::pair<QString, QByteArray>> documents;
+    for (const QString &name : docs.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
+        documents.append({name, readAll(docs.filePath(name))});
+    QVERIFY(documents.size() >= 4); // catalogue.md, structures.md, constants.md and the guides at least
+    const QList<Problem> shipped = checkPromisedForms(m_inputs.catalogue, documents);
+    QVERIFY2(shipped.isEmpty(), qPrintable(dump(shipped)));
+
+    struct Case
+    {
+        const char *text;
+        bool promised;
+    };
+    const Case cases[] = {
+        {"a second form, `ClipCursor_Null(0)`, releases it", false},
+        {"`AdjustTokenPrivileges_Null` turns every privilege off", false},
+        {"`CreateDIBitmap_NULL` makes one", true},
+        {"and `getaddrinfo_Null` takes no hints", false},
+        {"and `NoSuchCall_Null` takes none", false},      // no such function declared: not a form of one
+        {"call `SHFileOperationW_x86`, or `SHFileOperationW_x32`", true},
+        {"li_rc = SHFileOperationW_x65(lstr_op)", true}, // in code, below
+        {"`Sleep_` sleeps; `Beep_` would not exist", true},
+        {"`FindWindow_Null` passes no class", true},     // a form of FindWindowW
+        {"`<Name>_Null`, `Name_x86`, `WSAData_x86`, `SW_SHOW`, `lb_filter`", false},
+        {"`lstrcpynW_ToAddress(lptr, ls, 5)` and `PathAppendW(lb_path, \"x.txt\")`", false},
+    };
+    for (const Case &c : cases) {
+        const bool code = QByteArray(c.text).startsWith("li_rc");
+        const QByteArray text = code ? QByteArray("```\n") + c.text + "\n```\n" : QByteArray(c.text) + "\n";
+        const QList<Problem> found = checkPromisedForms(m_inputs.catalogue, {{QStringLiteral("recipes.en.md"), text}});
+        QVERIFY2(found.isEmpty() != c.promised, qPrintable(QString::fromLatin1(c.text) + QLatin1Char('\n') + dump(found)));
+        for (const Problem &p : found) {
+            QCOMPARE(p.kind, Kind::Promised);
+            QCOMPARE(p.line, code ? 2 : 1);
+        }
+    }
 }
 
 // The reserved words are PowerBuilder's own list; the starred ones may name a function.
