@@ -19,6 +19,8 @@ private slots:
     void shipped();
     void damaged_data();
     void damaged();
+    void recipesLinked_data();
+    void recipesLinked();
 
 private:
     Inputs m_inputs;
@@ -97,6 +99,51 @@ void tst_Docs::damaged()
     const QList<Problem> problems = check(m_inputs, {{QStringLiteral("fixture.md"), text.toUtf8()}});
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().line == line && int(problems.first().kind) == kind, qPrintable(dump(problems)));
+}
+
+// A heading's anchor as GitHub makes it (and tests/packaging/link_check.py checks it): lower
+// case, punctuation dropped, spaces made hyphens.
+QString slug(const QString &heading)
+{
+    QString out;
+    for (const QChar c : heading.trimmed().toLower()) {
+        if (c == QLatin1Char(' '))
+            out += QLatin1Char('-');
+        else if (c == QLatin1Char('-') || c == QLatin1Char('_') || c.isLetterOrNumber() || c.isMark())
+            out += c;
+    }
+    return out;
+}
+
+void tst_Docs::recipesLinked_data()
+{
+    QTest::addColumn<QString>("recipes");
+    QTest::addColumn<QString>("guide");
+    QTest::newRow("English") << QStringLiteral("recipes.en.md") << QStringLiteral("guide.en.md");
+    QTest::newRow("Chinese") << QStringLiteral("recipes.zh-CN.md") << QStringLiteral("guide.zh-CN.md");
+}
+
+// The guide of each language links every recipe of that language; the first section, how to use
+// them, is no recipe.
+void tst_Docs::recipesLinked()
+{
+    QFETCH(QString, recipes);
+    QFETCH(QString, guide);
+    const QString dir = env("QUORVEL_DOCS", "docs") + QLatin1Char('/');
+    const QString guideText = QString::fromUtf8(readAll(dir + guide));
+    QStringList headings, missing;
+    bool inBlock = false;
+    for (const QString &line : QString::fromUtf8(readAll(dir + recipes)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("```")))
+            inBlock = !inBlock;
+        else if (!inBlock && line.startsWith(QLatin1String("## ")))
+            headings << line.mid(3);
+    }
+    QVERIFY(headings.size() >= 13);
+    for (const QString &h : headings.mid(1))
+        if (!guideText.contains(recipes + QLatin1Char('#') + slug(h) + QLatin1Char(')')))
+            missing << h;
+    QVERIFY2(missing.isEmpty(), qPrintable(guide + QLatin1String(" links no recipe: ") + missing.join(QLatin1String("; "))));
 }
 
 QTEST_APPLESS_MAIN(tst_Docs)
