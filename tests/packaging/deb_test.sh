@@ -41,7 +41,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not 
 pinned=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | grep -E '^ *(lib)?qt6[^ ]* *\(= ' || true)
 [ -z "$pinned" ] || fail "Depends holds Qt to one version: $(echo $pinned)"
 
-# The guides, the catalogue's, the structures' and the constants' documents, and no link among
+# The guides, the recipes, the catalogue's, the structures' and the constants' documents, and no link among
 # the package's documents that leads outside it.
 # Exactly these files and links, so that nothing is missing and no build file rides along.
 # The structures' .srs files and the constants' .sru files are the repository's.
@@ -50,7 +50,7 @@ expected=$( (printf '/usr/%s\n' bin/quorvel lib/quorvel/quorvel lib/quorvel/32bi
                  share/applications/org.quorvel.Quorvel.desktop share/metainfo/org.quorvel.Quorvel.metainfo.xml \
                  share/icons/hicolor/{16x16,32x32,48x48}/apps/quorvel.png share/man/man1/quorvel.1.gz \
                  share/doc/quorvel/{copyright,changelog.Debian.gz,NOTICE} \
-                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,catalogue.md,structures.md,constants.md}
+                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,recipes.en.md,recipes.zh-CN.md,catalogue.md,structures.md,constants.md}
              cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs constants/*.sru) | LC_ALL=C sort)
 found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort)
 [ "$found" = "$expected" ] ||

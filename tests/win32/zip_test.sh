@@ -29,14 +29,15 @@ app="$unpacked/$name"
 # Exactly these files, so that nothing is missing and no stray DLL or build file rides along.
 # The structures' .srs files and the constants' .sru files are the repository's.
 expected=$( (printf '%s\n' 32bitapi.txt LICENSE.txt NOTICE.txt README.txt docs/structures.md quorvel.exe \
-                             docs/catalogue.md docs/guide.en.md docs/guide.zh-CN.md docs/constants.md
+                             docs/catalogue.md docs/guide.en.md docs/guide.zh-CN.md docs/constants.md \
+                             docs/recipes.en.md docs/recipes.zh-CN.md
              cd "$source" && ls docs/structures/*.srs docs/constants/*.sru) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 found=$(cd "$app" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "the folder holds '$found', not '$expected'"
 python3 "$here/../packaging/link_check.py" "$app" || fail "a document in the zip links to something it does not carry"
 
 cmp -s "$app/32bitapi.txt" "$source/32bitapi.txt" || fail "32bitapi.txt differs from the repository's"
-for doc in structures.md constants.md catalogue.md guide.en.md guide.zh-CN.md; do
+for doc in structures.md constants.md catalogue.md guide.en.md guide.zh-CN.md recipes.en.md recipes.zh-CN.md; do
     ! grep -qv $'\r$' "$app/docs/$doc" || fail "docs/$doc has a line without CR LF"
     sed 's/\r$//' "$app/docs/$doc" | cmp -s - "$source/docs/$doc" || fail "docs/$doc differs from the repository's"
 done
