@@ -96,6 +96,7 @@ private:
     void parse(const Inputs &inputs);
     void checkDocument(const Document &doc);
     void checkQuote(const QString &text, int line);
+    void checkNamedFile(const QString &text, int line);
     void checkBlock(const QStringList &lines, int firstLine, bool code);
     void checkStatement(const QList<Token> &tokens, int line);
     void checkCall(const QList<Token> &tokens, int at, int line);
@@ -190,8 +191,10 @@ QList<Problem> Checker::run(const QList<Document> &documents)
         auto endParagraph = [&] {
             // Inline code may run over a line break; a paragraph is read as one line.
             static const QRegularExpression span(QStringLiteral("`([^`]+)`"));
-            for (const QRegularExpressionMatch &m : span.globalMatch(paragraph.join(QLatin1Char(' '))))
+            for (const QRegularExpressionMatch &m : span.globalMatch(paragraph.join(QLatin1Char(' ')))) {
                 checkQuote(m.captured(1), paragraphStart);
+                checkNamedFile(m.captured(1), paragraphStart);
+            }
             paragraph.clear();
         };
         for (int i = 0; i < lines.size(); ++i) {
@@ -265,6 +268,21 @@ void Checker::checkQuote(const QString &raw, int line)
         }
     }
     report(line, Kind::Quote, QStringLiteral("not a line of 32bitapi.txt: %1").arg(text));
+}
+
+// The structures and constants objects the prose tells a reader to import are ones the
+// documents define: `structures/rect.srs`, `n_const_wm`.
+void Checker::checkNamedFile(const QString &text, int line)
+{
+    static const QRegularExpression srs(QStringLiteral("^(?:structures/)?(\\w+)\\.srs$"));
+    static const QRegularExpression object(QStringLiteral("^(?:constants/)?(n_const_\\w+)(?:\\.sru)?$"));
+    if (const QRegularExpressionMatch m = srs.match(text); m.hasMatch()) {
+        if (!members.contains(m.captured(1).toLower()))
+            report(line, Kind::Type, QStringLiteral("%1: structures.md defines no such structure").arg(text));
+    } else if (const QRegularExpressionMatch m = object.match(text); m.hasMatch()) {
+        if (!objectConstants.contains(m.captured(1).toLower()))
+            report(line, Kind::Type, QStringLiteral("%1: constants.md has no such object").arg(text));
+    }
 }
 
 QList<Token> tokenize(const QString &text)

@@ -81,6 +81,10 @@ void tst_Docs::damaged_data()
         "```\nRECT lstr_rect\nlong ll\nll = lstr_rect.width\n```\n", 4, Kind::Member);
     row("a member of a nested structure",
         "```\nWINDOWPLACEMENT lstr_wp\nlong ll\nll = lstr_wp.rcNormalPosition.height\n```\n", 4, Kind::Member);
+    row("a structure file to import that nobody defines",
+        "Structures: `structures/rectangle.srs`.\n", 1, Kind::Type);
+    row("a constants object to import that nobody defines",
+        "Constants:\n`n_const_windowmessages` (WM_).\n", 1, Kind::Type);
     row("a type nobody defines",
         "```\nn_const_nothing lnv_x\n```\n", 2, Kind::Type);
     row("a variable named like a reserved word",
