@@ -581,7 +581,7 @@ void Checker::checkHeaders(int arch)
         const QHash<int, QString> errors = errorsByLine(s->path, output);
         for (auto e = errors.cbegin(); e != errors.cend(); ++e) {
             if (s->pointers.contains(e.key()))
-                report(md, s->lines.value(e.key()), Kind::Type,
+                report(md, s->lines.value(e.key()), Kind::Header,
                        QStringLiteral("on %1 the headers make it a pointer, which PowerBuilder passes as a longptr").arg(archName));
             else
                 report(md, s->lines.value(e.key()), Kind::Header,
