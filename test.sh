@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the tests need (only those missing), builds everything with
-# warnings as errors and runs every test, in this order: the suite on the debug build, a
+# Installs the Debian packages the tests need (only those missing), builds everything (the
+# presets make warnings errors) and runs every test, in this order: the drafted files
+# (catalogue, structures, constants) drafted again and compared, the suite on the debug build, a
 # smoke run of the benchmarks, the Windows builds under Wine (scripts/test-windows.sh, with
 # their own benchmark run), the release artefacts in dist/ (scripts/release.sh) and their
 # checksums, the Debian package installed, used and removed in a throwaway root, the suite
@@ -14,10 +15,7 @@ cd "$(dirname "$0")"
 . scripts/summary.sh
 trap summary_exit EXIT
 section "Packages the tests need, installed when missing"
-ensure_packages cmake g++ make python3 qt6-base-dev doctest-dev cjk-font xvfb xdotool xclip \
-    binutils-mingw-w64-i686 mingw-w64-i686-dev gcc-mingw-w64-i686 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 \
-    mingw-w64-x86-64-dev gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 desktop-file-utils appstream clang libxcb1-dev \
-    lintian dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
+ensure_packages "${QUORVEL_PACKAGES_PROGRAM[@]}" "${QUORVEL_PACKAGES_TESTS[@]}"
 # libFuzzer's runtime comes in a package named after clang's major version (14 on Debian 12).
 ensure_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
@@ -31,10 +29,12 @@ export TMPDIR=$scratch XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/co
 # QUORVEL_JOBS limits the build's and the tests' parallel jobs (every core by default).
 jobs=${QUORVEL_JOBS:-$(nproc)}
 export QUORVEL_JOBS=$jobs
-warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
+section "The drafted files, drafted again from their inputs and compared"
+scripts/check-drafts.sh
 
 section "Test suite"
-cmake --preset dev "$warnings_as_errors"
+cmake --preset dev
 cmake --build --preset dev -j"$jobs"
 run_ctest --preset dev -j"$jobs"
 
@@ -52,13 +52,13 @@ section "The Debian package: lintian, installed, used and removed in a throwaway
 tests/packaging/deb_test.sh dist/quorvel_*_amd64.deb
 
 section "Test suite under AddressSanitizer, LeakSanitizer and UBSan"
-cmake --preset asan "$warnings_as_errors"
+cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 run_ctest --preset asan -j"$jobs"
 
 section "Fuzzing the catalogue loader and the name search"
 section_note "for ${QUORVEL_FUZZ_SECONDS:-60} s"
-cmake --preset fuzz "$warnings_as_errors"
+cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
 corpus=$(mktemp -d)
 build/fuzz/fuzz/fuzz_catalogue -max_total_time="${QUORVEL_FUZZ_SECONDS:-60}" -max_len=8192 -timeout=10 \

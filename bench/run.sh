@@ -4,10 +4,13 @@
 #   bench/run.sh                 release build, full runs (a few minutes)
 #   bench/run.sh --quick         one short run of each, to prove they still work
 #   bench/run.sh --build-dir D   use the build in D instead of configuring the release preset
+#                                (build/release, the tree run.sh builds, with the same settings)
 #   bench/run.sh --write-doc     a full run, whose figures then replace its tables in
 #                                docs/performance.md, with the date and the machine
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/ensure-packages.sh
+ensure_packages "${QUORVEL_PACKAGES_PROGRAM[@]}" "${QUORVEL_PACKAGES_XVFB[@]}"
 
 quick=0
 build=""
@@ -36,7 +39,12 @@ if [ "$write_doc" = 1 ]; then
 fi
 if [ -z "$build" ]; then
     build=build/release
-    cmake --preset release >/dev/null
+    # The figures are those of the release preset as it stands: a tree that holds compiler or
+    # linker flags of its own (from CXXFLAGS or LDFLAGS when it was made, or an older release
+    # script's hardening) is configured afresh without them.
+    fresh=()
+    grep -Eq '^CMAKE_(CXX_FLAGS|EXE_LINKER_FLAGS):STRING=.+' "$build/CMakeCache.txt" 2>/dev/null && fresh=(--fresh)
+    env -u CXXFLAGS -u LDFLAGS cmake --preset release "${fresh[@]}" >/dev/null
     cmake --build --preset release -j"$(nproc)" --target quorvel bare_window startup_probe bench_window >/dev/null
 fi
 pairs=$([ "$quick" = 1 ] && echo 1 || echo 12)

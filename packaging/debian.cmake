@@ -48,8 +48,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ready-written Win32 API declarations for PowerBuilder")
 # CPack puts the summary first and indents every line of this below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvel keeps a catalogue of ${QUORVEL_DECLARATION_COUNT} PowerBuilder external function
-declarations of the Windows API, for PowerBuilder 12.6 or later, right in
-32-bit and 64-bit applications alike, with the ${QUORVEL_STRUCTURE_COUNT} structures they pass.
+declarations of the Windows API, for PowerBuilder 12.6 or later, for 32-bit
+and 64-bit applications (a line for each where one cannot serve both), with
+the ${QUORVEL_STRUCTURE_COUNT} structures they pass.
 Type the first letters of a function's name to find it, add its declaration
 to the pad, and copy the pad to the clipboard, ready to paste into a
 PowerBuilder script. Guides in English and Simplified Chinese.")

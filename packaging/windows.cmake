@@ -21,7 +21,7 @@ add_library(quorvel_resources OBJECT ${QUORVEL_RC})
 set_source_files_properties(${QUORVEL_RC} PROPERTIES OBJECT_DEPENDS ${QUORVEL_ICO})
 target_link_libraries(quorvel PRIVATE quorvel_resources)
 
-# One folder: the program, its catalogue beside it, the guides, the constants and the notices. The
+# One folder: the program, its catalogue beside it, the documents, the constants and the notices. The
 # text files a user opens get Windows line breaks, so that any Notepad shows them.
 set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
 foreach(pair "LICENSE;LICENSE.txt" "NOTICE;NOTICE.txt" "packaging/README-windows.txt;README.txt")
@@ -48,6 +48,23 @@ foreach(doc ${QUORVEL_SHIPPED_DOCS})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/${doc})
     install(FILES ${text_dir}/docs/${doc} DESTINATION docs)
 endforeach()
+# Each document again as an HTML page beside it, which a double-click in Explorer opens in the
+# browser: made at build time by cmark-gfm, never written by hand.
+find_program(QUORVEL_CMARK_GFM NAMES cmark-gfm REQUIRED)
+set(md_to_html ${CMAKE_CURRENT_SOURCE_DIR}/md_to_html.py)
+set(doc_pages)
+foreach(doc ${QUORVEL_SHIPPED_DOCS})
+    string(REGEX REPLACE "\\.md$" ".html" page ${doc})
+    add_custom_command(OUTPUT ${text_dir}/docs/${page}
+        COMMAND ${QUORVEL_PYTHON3} ${md_to_html} ${QUORVEL_CMARK_GFM} ${PROJECT_SOURCE_DIR}/docs/${doc}
+                ${text_dir}/docs/${page}
+        DEPENDS ${md_to_html} ${PROJECT_SOURCE_DIR}/docs/${doc}
+        COMMENT "Making docs/${page} from docs/${doc}"
+        VERBATIM)
+    list(APPEND doc_pages ${text_dir}/docs/${page})
+endforeach()
+add_custom_target(doc_pages ALL DEPENDS ${doc_pages})
+install(FILES ${doc_pages} DESTINATION docs)
 # The structures and the constants as PowerBuilder source files, already UTF-16LE with CR LF.
 file(GLOB structure_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/structures/*.srs)
 install(FILES ${structure_sources} DESTINATION docs/structures)

@@ -23,14 +23,16 @@ using NativePath = std::string;
 
 /// Why a file could not be opened: one of the common reasons, which the window words
 /// in its own language; the system's own reason (System); or the kind of thing that
-/// stands at the path when it is not a regular file. Windows reports every reason as
-/// System, since its texts are in the user's language already.
+/// stands at the path when it is not a regular file. Windows reports every reason but a
+/// dangling link as System, since its texts are in the user's language already.
 enum class OpenProblem {
     None,
     System,
     NotFound,
     NoPermission,
     TooLarge,
+    DanglingLink, // a symbolic link stands at the path, and what it names does not exist
+    PathTooLong,  // the system cut the path before it could be opened
     Directory,
     Fifo,
     CharacterDevice,
@@ -85,7 +87,8 @@ struct OpenResult
     unsigned long code = 0; // the system's number, for OpenProblem::System
 };
 
-/// Opens a regular file without ever blocking (a FIFO with no writer is refused).
+/// Opens a regular file without ever blocking (a FIFO with no writer is refused), at a
+/// path of any length the system allows.
 OpenResult open(const NativePath &path);
 
 /// Decodes one line of GB18030 bytes.
@@ -99,8 +102,17 @@ char32_t toLower(char32_t c);
 void ignoreBrokenPipes();
 
 /// The directory that holds the running executable, as the system spells it, without a
-/// final separator (but "/" itself); the empty path when the system does not say.
+/// final separator (but "/" itself), however long; the empty path when the system does not say.
 NativePath executableDirectory();
+
+/// executableDirectory, and when it is empty whether that is because the system cut a
+/// path too long for it to name.
+struct ProgramFolder
+{
+    NativePath path;
+    bool tooLong = false;
+};
+ProgramFolder programFolder();
 
 /// True when path is a whole Windows path that names its own root: a drive (X:\...), a
 /// share (\\server\share\...) or either in the long forms (\\?\X:\..., \\?\UNC\server\share\...).

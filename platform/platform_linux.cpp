@@ -11,12 +11,16 @@
 #include <csignal>
 #include <cstdio>
 
+#include <climits>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <iconv.h>
 #include <link.h>
 #include <locale.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -163,20 +167,85 @@ OpenProblem kindOf(mode_t mode)
                             : OpenProblem::NotRegular;
 }
 
+// A path as the calls that take a directory take it: a short one as it stands; one longer
+// than the system takes in one call (PATH_MAX bytes, its NUL included), by its directory,
+// opened one name at a time, and its last name. A folder may be nested deeper than any
+// one path can name, and its files still open.
+class Located
+{
+public:
+    explicit Located(const std::string &path)
+    {
+        if (path.size() < PATH_MAX) {
+            m_name = path;
+            return;
+        }
+        const std::size_t last = path.rfind('/');
+        m_name = path.substr(last + 1);
+        if (m_name.empty())
+            m_name = ".";
+        m_dir = ::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        std::size_t start = 0;
+        while (m_dir >= 0 && start < last) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string::npos || end > last)
+                end = last;
+            if (end > start) {
+                const std::string name = path.substr(start, end - start);
+                const int next = ::openat(m_dir, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (next < 0)
+                    m_error = errno;
+                ::close(m_dir);
+                m_dir = next;
+            }
+            start = end + 1;
+        }
+        if (m_dir < 0 && m_error == 0)
+            m_error = errno;
+    }
+    ~Located()
+    {
+        if (m_dir >= 0)
+            ::close(m_dir);
+    }
+    Located(const Located &) = delete;
+    Located &operator=(const Located &) = delete;
+
+    /// The directory the name is taken in; meaningless when error() is not 0.
+    int dir() const { return m_dir >= 0 ? m_dir : AT_FDCWD; }
+    const char *name() const { return m_name.c_str(); }
+    /// Why a directory on the way would not open, or 0.
+    int error() const { return m_error; }
+
+private:
+    int m_dir = -1;
+    int m_error = 0;
+    std::string m_name;
+};
+
 } // namespace
 
 platform::OpenResult platform::open(const NativePath &path)
 {
     OpenResult result;
+    const Located at(path);
+    if (at.error() != 0) {
+        noteFailure(result, at.error());
+        return result;
+    }
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one, and
     // the window with it. O_NOCTTY: a terminal at the path never becomes ours.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(at.dir(), at.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0) {
         const int error = errno;
         // A socket cannot be opened at all; say what it is rather than "no such device".
-        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (::fstatat(at.dir(), at.name(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
             result.problem = kindOf(status.st_mode);
+        } else if (error == ENOENT && ::fstatat(at.dir(), at.name(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                   && S_ISLNK(status.st_mode)) {
+            // The name is there: what it points to is not.
+            result.problem = OpenProblem::DanglingLink;
         } else {
             noteFailure(result, error);
         }
@@ -323,14 +392,17 @@ void platform::ignoreBrokenPipes()
 
 namespace {
 
-// The whole target of a symbolic link in /proc, however long.
-std::string linkTarget(const std::string &link)
+// The whole target of a symbolic link in /proc, however long the kernel names it; empty,
+// with tooLong set, for a path longer than the kernel names in a link (a page).
+std::string linkTarget(const std::string &link, bool &tooLong)
 {
     std::string path(256, '\0');
     for (;;) {
         const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
-        if (length < 0)
+        if (length < 0) {
+            tooLong = tooLong || errno == ENAMETOOLONG;
             return {};
+        }
         if (std::size_t(length) < path.size()) {
             path.resize(std::size_t(length));
             return path;
@@ -351,47 +423,118 @@ int findProgramSegment(dl_phdr_info *info, std::size_t, void *data)
     return 1;
 }
 
-// The file mapped at the main program's first segment, as the kernel names it: the same
-// exact answer as /proc/self/exe, whoever mapped it.
-std::string mappedProgram()
+// The line of /proc/self/maps for the main program's first segment.
+struct Mapping
 {
+    bool found = false;
+    unsigned long long begin = 0;
+    unsigned long long end = 0;
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned long long inode = 0;
+    std::string path; // as maps spells it: a line break as \012
+};
+
+Mapping programMapping()
+{
+    Mapping mapping;
     ElfW(Addr) segment = 0;
     ::dl_iterate_phdr(findProgramSegment, &segment);
     if (segment == 0)
-        return {};
+        return mapping;
     std::FILE *maps = std::fopen("/proc/self/maps", "re");
     if (!maps)
+        return mapping;
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = ::getline(&line, &capacity, maps)) > 0) {
+        Mapping m;
+        int pathStart = 0;
+        if (std::sscanf(line, "%llx-%llx %*s %*s %x:%x %llu %n", &m.begin, &m.end, &m.major, &m.minor, &m.inode,
+                        &pathStart)
+                < 5
+            || segment < m.begin || segment >= m.end)
+            continue;
+        m.found = true;
+        m.path.assign(line + pathStart, std::size_t(length - pathStart));
+        if (!m.path.empty() && m.path.back() == '\n')
+            m.path.pop_back();
+        mapping = std::move(m);
+        break;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return mapping;
+}
+
+// The file mapped at the main program's first segment, as the kernel names it: the same
+// exact answer as /proc/self/exe, whoever mapped it.
+std::string mappedProgram(const Mapping &mapping, bool &tooLong)
+{
+    if (!mapping.found)
         return {};
-    std::string found;
-    char line[512];
-    while (std::fgets(line, sizeof line, maps)) {
-        unsigned long long begin = 0;
-        unsigned long long end = 0;
-        if (std::sscanf(line, "%llx-%llx", &begin, &end) == 2 && segment >= begin && segment < end) {
-            // map_files names a range without the zeros maps pads it with.
-            char range[64];
-            std::snprintf(range, sizeof range, "%llx-%llx", begin, end);
-            found = linkTarget(std::string("/proc/self/map_files/") + range);
-            break;
-        }
-        // A line longer than the buffer goes on in the next read; skip the rest of it.
-        while (std::strchr(line, '\n') == nullptr && std::fgets(line, sizeof line, maps)) {
+    // map_files names a range without the zeros maps pads it with.
+    char range[64];
+    std::snprintf(range, sizeof range, "%llx-%llx", mapping.begin, mapping.end);
+    return linkTarget(std::string("/proc/self/map_files/") + range, tooLong);
+}
+
+// The program's path as maps spells it, for a path longer than a link can name: maps has
+// no such limit, but it writes a line break as \012, so a name that holds those four
+// characters reads alike. Only the spelling that names the very file mapped counts.
+std::string programFromMaps(const Mapping &mapping)
+{
+    if (!mapping.found || mapping.path.empty() || mapping.path[0] != '/')
+        return {};
+    const auto isProgram = [&](const std::string &path) {
+        const Located at(path);
+        struct stat status {};
+        return at.error() == 0 && ::fstatat(at.dir(), at.name(), &status, 0) == 0
+            && status.st_dev == makedev(mapping.major, mapping.minor) && status.st_ino == mapping.inode;
+    };
+    std::string unescaped;
+    for (std::size_t i = 0; i < mapping.path.size(); ++i) {
+        if (mapping.path.compare(i, 4, "\\012") == 0) {
+            unescaped += '\n';
+            i += 3;
+        } else {
+            unescaped += mapping.path[i];
         }
     }
-    std::fclose(maps);
-    return found;
+    for (const std::string &path : {unescaped, mapping.path}) {
+        if (isProgram(path))
+            return path;
+    }
+    return {};
 }
 
 } // namespace
 
-platform::NativePath platform::executableDirectory()
+platform::ProgramFolder platform::programFolder()
 {
     // The bytes as the kernel has them: a folder named in GBK on a UTF-8 system still
     // opens, where a decoded and re-encoded name would not. The kernel names the program
     // it started; when that was the dynamic loader (ld-linux-x86-64.so.2 /path/quorvel),
     // the kernel started no interpreter, which AT_BASE 0 tells, and the program is the
     // file the loader mapped.
-    const std::string path = ::getauxval(AT_BASE) != 0 ? linkTarget("/proc/self/exe") : mappedProgram();
+    ProgramFolder folder;
+    bool tooLong = false;
+    const bool startedByKernel = ::getauxval(AT_BASE) != 0;
+    const Mapping mapping = startedByKernel ? Mapping{} : programMapping();
+    std::string path = startedByKernel ? linkTarget("/proc/self/exe", tooLong) : mappedProgram(mapping, tooLong);
+    if (path.empty() && tooLong)
+        path = programFromMaps(startedByKernel ? programMapping() : mapping);
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    if (slash == std::string::npos) {
+        folder.tooLong = tooLong;
+        return folder;
+    }
+    folder.path = path.substr(0, slash == 0 ? 1 : slash);
+    return folder;
+}
+
+platform::NativePath platform::executableDirectory()
+{
+    return programFolder().path;
 }

@@ -101,6 +101,10 @@ OpenProblem kindOfUnopened(const platform::NativePath &path, DWORD error)
     FindClose(search);
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && found.dwReserved0 == DWORD(IO_REPARSE_TAG_AF_UNIX))
         return OpenProblem::Socket;
+    // The link itself is listed; what it names is not there.
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && found.dwReserved0 == DWORD(IO_REPARSE_TAG_SYMLINK))
+        return OpenProblem::DanglingLink;
     constexpr DWORD NoSuchDevice = 433; // ERROR_NO_SUCH_DEVICE, which mingw-w64 does not name
     if (error == NoSuchDevice && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return OpenProblem::NotRegular;
@@ -109,9 +113,37 @@ OpenProblem kindOfUnopened(const platform::NativePath &path, DWORD error)
 
 } // namespace
 
-platform::OpenResult platform::open(const NativePath &path)
+namespace {
+
+// A path past MAX_PATH in the long form (\\?\X:\..., \\?\UNC\server\share\...), which
+// Windows takes up to 32 767 characters without the system-wide long-path setting. The
+// long form is taken literally, so only a whole path with no . or .. names goes over.
+std::wstring longForm(const std::wstring &path)
+{
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() < MAX_PATH
+        || !platform::isAbsoluteWindowsPath(std::u16string_view(reinterpret_cast<const char16_t *>(path.data()), path.size())))
+        return path;
+    const bool share = separator(path[0]);
+    if (share && (path[2] == L'?' || path[2] == L'.'))
+        return path; // in a long or device form already
+    std::wstring whole = share ? L"\\\\?\\UNC" : L"\\\\?\\";
+    for (std::size_t i = share ? 1 : 0; i < path.size(); ++i) {
+        const bool dots = separator(path[i]) && i + 1 < path.size() && path[i + 1] == L'.';
+        const std::size_t after = dots && i + 2 < path.size() && path[i + 2] == L'.' ? i + 3 : i + 2;
+        if (dots && (after >= path.size() || separator(path[after])))
+            return path; // a . or .. name
+        whole += separator(path[i]) ? L'\\' : path[i];
+    }
+    return whole;
+}
+
+} // namespace
+
+platform::OpenResult platform::open(const NativePath &givenPath)
 {
     OpenResult result;
+    const std::wstring path = longForm(givenPath);
     // FILE_FLAG_BACKUP_SEMANTICS lets a directory open too, so that it can be named as
     // such rather than reported as "access denied".
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -242,30 +274,38 @@ void platform::ignoreBrokenPipes()
     // Windows has no signal for it: a write to a closed pipe fails with an error.
 }
 
-platform::NativePath platform::executableDirectory()
+platform::ProgramFolder platform::programFolder()
 {
     // GetModuleFileNameW cuts the path to the buffer and says so only by filling it: grow
     // until the path fits, well past MAX_PATH, up to the 32 767 characters of a long path.
+    ProgramFolder folder;
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         SetLastError(ERROR_SUCCESS);
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
         if (length == 0)
-            return {};
+            return folder;
         if (length < path.size() && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
             path.resize(length);
             break;
         }
-        if (path.size() >= 0x10000)
-            return {};
+        if (path.size() >= 0x10000) {
+            folder.tooLong = true;
+            return folder;
+        }
         path.resize(path.size() * 2);
     }
     // A relative answer would be read from the current directory: that is another
     // folder's catalogue, so it counts as no answer.
     if (!platform::isAbsoluteWindowsPath(std::u16string_view(reinterpret_cast<const char16_t *>(path.data()), path.size())))
-        return {};
+        return folder;
     const std::size_t separator = path.find_last_of(L"\\/");
-    if (separator == std::wstring::npos)
-        return {};
-    return path.substr(0, separator);
+    if (separator != std::wstring::npos)
+        folder.path = path.substr(0, separator);
+    return folder;
+}
+
+platform::NativePath platform::executableDirectory()
+{
+    return programFolder().path;
 }

@@ -1,8 +1,9 @@
-# Sourced by run.sh, test.sh, scripts/release.sh, scripts/test-windows.sh and
-# bench/win32/run.sh: installs the Debian packages named, but only those that are missing,
+# Sourced by every script that installs packages (run.sh, test.sh, scripts/*.sh, bench/run.sh,
+# bench/win32/run.sh): installs the Debian packages named, but only those that are missing,
 # with apt-get (after an update, without recommended packages) through sudo when not root.
-# Two names stand for groups: cjk-font (either CJK font) and wine-x11 (Wine with what its
-# X driver loads).
+# The lists a script names are in scripts/packages.sh. Three names stand for groups:
+# cjk-font (either CJK font), wine-x11 and wine32-x11 (Wine with what its X driver loads).
+. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 is_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages it needs (only those missing), empties dist/, and builds the
 # release artefacts into it with their checksums (SHA256SUMS): the Debian package, built
-# with Debian's hardening flags, and, where the mingw-w64 presets build, the two Windows zips.
+# with Debian's hardening flags in its own tree (build/deb), and, where the mingw-w64 presets
+# build, the two Windows zips (from build/windows-*, the trees scripts/test-windows.sh tests).
 # --screenshots also takes the README's and the metainfo's pictures afresh from the programs
 # just built (scripts/screenshots.sh, into docs/): run it so for a release, and commit them.
 # Usage: scripts/release.sh [--no-windows] [--screenshots]
@@ -16,7 +17,7 @@ for option in "$@"; do
     esac
 done
 . scripts/ensure-packages.sh
-ensure_packages cmake g++ make python3 qt6-base-dev libxcb1-dev dpkg-dev file
+ensure_packages "${QUORVEL_PACKAGES_PROGRAM[@]}" "${QUORVEL_PACKAGES_DEB[@]}"
 
 jobs=${QUORVEL_JOBS:-$(nproc)}
 rm -rf dist
@@ -24,17 +25,26 @@ mkdir dist
 
 echo "== Debian package"
 # Debian's hardening, as lintian checks it: fortified C library calls and immediate
-# binding (bindnow), with the rest of dpkg-buildflags' defaults.
+# binding (bindnow), with the rest of dpkg-buildflags' defaults. The flags go into the deb
+# preset's own tree, build/deb, which nothing else configures. CMake takes CXXFLAGS and
+# LDFLAGS only when a tree is configured afresh, so a tree whose cache holds other flags
+# is made afresh.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake --preset release -DQUORVEL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build --preset release -j"$jobs"
-(cd build/release && cpack -G DEB >/dev/null)
-cp build/release/quorvel_*.deb dist/
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+fresh=(--fresh)
+if grep -qxF "CMAKE_CXX_FLAGS:STRING=$cxxflags" build/deb/CMakeCache.txt 2>/dev/null &&
+    grep -qxF "CMAKE_EXE_LINKER_FLAGS:STRING=$ldflags" build/deb/CMakeCache.txt; then
+    fresh=()
+fi
+CXXFLAGS=$cxxflags LDFLAGS=$ldflags cmake --preset deb "${fresh[@]}" >/dev/null
+cmake --build --preset deb -j"$jobs"
+rm -f build/deb/quorvel_*.deb
+(cd build/deb && cpack -G DEB >/dev/null)
+cp build/deb/quorvel_*.deb dist/
 
 if [ "$windows" = yes ] && cmake --list-presets | grep -q '"windows-x86_64"'; then
-    ensure_packages ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686
+    ensure_packages "${QUORVEL_PACKAGES_WINDOWS_BUILD[@]}"
     for arch in x86_64 i686; do
         echo "== Windows zip, $arch"
         cmake --preset "windows-$arch" >/dev/null
@@ -54,7 +64,7 @@ if [ "$screenshots" = yes ]; then
     echo "== Screenshots"
     windows_exe=none
     [ "$windows" = yes ] && windows_exe=build/windows-x86_64/window/win32/quorvel.exe
-    scripts/screenshots.sh --qt build/release/quorvel --windows "$windows_exe"
+    scripts/screenshots.sh --qt build/deb/quorvel --windows "$windows_exe"
 fi
 
 (cd dist && sha256sum -- * >SHA256SUMS)

@@ -22,8 +22,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 . "$top/scripts/ensure-packages.sh"
-ensure_packages xvfb xdotool python3
-[ -f "$windows" ] && ensure_packages wine wine64 fonts-wine
+ensure_packages python3 "${QUORVEL_PACKAGES_XVFB[@]}"
+[ -f "$windows" ] && ensure_packages "${QUORVEL_PACKAGES_WINE64[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-screenshots.XXXXXX")
 program_pid=

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build's tests, from test.sh: installs what they need (only what is missing),
-# cross-builds both executables with mingw-w64 (warnings as errors) and tests them alike
+# cross-builds both executables with mingw-w64 (the presets make warnings errors) and tests them alike
 # under Wine on Xvfb, the 64-bit one in a 64-bit prefix and the 32-bit one in a 32-bit
 # prefix on Wine's 32-bit side: the core's tests, the window in the process at 96 and 144
 # DPI and in several locales, the real program driven by keyboard and started from a share,
@@ -12,15 +12,14 @@ cd "$(dirname "$0")/.."
 . scripts/summary.sh
 trap summary_exit EXIT
 section "Windows: packages, installed when missing"
-ensure_packages cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine-x11 wine32-x11 python3-pefile \
-    xvfb xdotool xclip locales cjk-font
+ensure_packages "${QUORVEL_PACKAGES_WINDOWS_BUILD[@]}" "${QUORVEL_PACKAGES_WINDOWS_TESTS[@]}"
 
 # QUORVEL_JOBS limits the parallel jobs (every core by default). Each test under Wine has
 # its own X server and prefix, so they run side by side.
 jobs=${QUORVEL_JOBS:-$(nproc)}
 
 test_arch() {
-    cmake --preset "windows-$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+    cmake --preset "windows-$1" >/dev/null
     cmake --build --preset "windows-$1" -j"$jobs"
     rm -f "build/windows-$1/test-results.txt"
     QUORVEL_CTEST_RESULTS="build/windows-$1/test-results.txt" run_ctest --preset "windows-$1" -j"$jobs"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The test scripts' own helpers, as test.sh uses them: the summary at the end of a run
-# (scripts/summary.sh) and the private X servers' displays (scripts/xvfb.sh).
+# (scripts/summary.sh), the private X servers' displays (scripts/xvfb.sh), the check that the
+# drafted files are what their generators make (scripts/check-drafts.sh), and the package
+# lists every script names (scripts/packages.sh).
 # Usage: test_scripts.sh <source dir>
 set -euo pipefail
 source_dir=$1
@@ -99,5 +101,60 @@ done
 mkdir "$work/x4"
 ! (DISPLAY=:$users xvfb_start "$work/x4" 320x240x24 2>/dev/null && kill "$xvfb_pid") ||
     fail "a fourth server started although every display was taken"
+
+# The drafted files' check, on a small tree whose generators write fixed files as the real
+# ones do, relative to the folder above their own: a sound tree passes, and each change a
+# generator would make to the committed files fails, naming the file.
+mkdir -p "$work/drafts/tools" "$work/drafts/docs/structures"
+cat >"$work/drafts/tools/draft_catalogue.py" <<'EOF'
+import os, sys
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+if os.environ.get('DRAFT_FAILS'):
+    sys.exit('no import libraries')
+open(os.path.join(root, '32bitapi.txt'), 'w').write('FUNCTION long A() LIBRARY "a.dll"\n')
+open(os.path.join(root, 'docs', 'structures', 'rect.srs'), 'w').write('rect\n')
+if os.environ.get('DRAFT_ADDS'):
+    open(os.path.join(root, 'docs', 'structures', 'point.srs'), 'w').write('point\n')
+EOF
+cat >"$work/drafts/tools/draft_constants.py" <<'EOF'
+import os
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+open(os.path.join(root, 'docs', 'constants.md'), 'w').write('# Constants\n')
+EOF
+(cd "$work/drafts" && python3 tools/draft_catalogue.py && python3 tools/draft_constants.py)
+tree_sums() { (cd "$1" && find . -type f | LC_ALL=C sort | xargs sha256sum); }
+sound=$(tree_sums "$work/drafts")
+"$source_dir/scripts/check-drafts.sh" "$work/drafts" >"$work/out" 2>&1 || fail "a sound drafted tree fails: $(cat "$work/out")"
+# Each: what is wrong, the environment, a change to the committed tree, what the report names.
+draft_cases=(
+    "a committed file differs||echo stale >docs/constants.md|constants.md"
+    "a committed file is left out||rm docs/structures/rect.srs|rect.srs"
+    "a file no commit holds|DRAFT_ADDS=yes|true|point.srs"
+    "a generator fails|DRAFT_FAILS=yes|true|no import libraries"
+)
+for case in "${draft_cases[@]}"; do
+    IFS='|' read -r what env change named <<<"$case"
+    rm -rf "$work/damaged" && cp -a "$work/drafts" "$work/damaged"
+    (cd "$work/damaged" && eval "$change")
+    status=0
+    env $env "$source_dir/scripts/check-drafts.sh" "$work/damaged" >"$work/out" 2>&1 || status=$?
+    [ "$status" -ne 0 ] && grep -q "$named" "$work/out" || fail "$what: status $status, $(cat "$work/out")"
+done
+[ "$(tree_sums "$work/drafts")" = "$sound" ] || fail "the check changed the tree it checked"
+
+# Every package list a script names is defined and not empty.
+(
+    . "$source_dir/scripts/packages.sh"
+    for script in "$source_dir"/run.sh "$source_dir"/test.sh "$source_dir"/scripts/*.sh "$source_dir"/bench/run.sh \
+        "$source_dir"/bench/win32/run.sh; do
+        for list in $(grep -o 'QUORVEL_PACKAGES_[A-Z0-9_]*' "$script" | sort -u); do
+            declare -p "$list" >/dev/null 2>&1 || fail "${script#"$source_dir"/} names $list, which scripts/packages.sh does not define"
+            declare -n names=$list
+            [ ${#names[@]} -gt 0 ] || fail "$list is empty"
+            unset -n names
+        done
+    done
+)
 echo "PASS: the summary names every part with its status in order, keeps the exit status and the" \
-    "caller's trap; the X servers take free displays of their own, never the user's"
+    "caller's trap; the X servers take free displays of their own, never the user's; the drafted" \
+    "files' check fails on each difference from the generators; every package list a script names is defined"

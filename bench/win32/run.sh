@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/ensure-packages.sh
-ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine-x11 xvfb
+ensure_packages "${QUORVEL_PACKAGES_WINDOWS_BUILD[@]}" "${QUORVEL_PACKAGES_WINE64[@]}"
 
 pairs=12
 build=""

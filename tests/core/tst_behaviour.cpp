@@ -204,3 +204,153 @@ TEST_CASE("a window opens centred on the work area, or at its corner along a sid
         CHECK(top == (height > area.height ? area.top : area.top + (area.height - height) / 2));
     }
 }
+
+TEST_CASE("a catalogue that is there but will not open says what to mend, not where it goes")
+{
+    const std::u16string folder = u"/where/the/program/is";
+    const std::u16string whereItGoes = form::placeHint(folder);
+    const auto failed = [](catalogue::OpenProblem problem, unsigned long code, std::u16string_view reason) {
+        catalogue::DeclarationLines file;
+        file.stop = catalogue::DeclarationLines::Stop::Failed;
+        file.problem = problem;
+        file.code = code;
+        file.reason = reason;
+        return file;
+    };
+    using catalogue::OpenProblem;
+    struct Row
+    {
+        const char *what;
+        catalogue::DeclarationLines file;
+        std::u16string_view says;
+        bool saysWhereItGoes;
+    };
+    const Row rows[] = {
+        {"a link to nothing", failed(OpenProblem::DanglingLink, 0, u""), u"这是一个符号链接，但它指向的文件不存在", false},
+        {"a link to nothing, mended", failed(OpenProblem::DanglingLink, 0, u""), u"请修复这个符号链接", false},
+#ifdef _WIN32
+        {"a file the user may not read", failed(OpenProblem::System, 5, u"拒绝访问。"), u"有权读取这个文件", false},
+        {"a missing file", failed(OpenProblem::System, 2, u"系统找不到指定的文件。"), u"系统找不到指定的文件", true},
+#else
+        {"a file the user may not read", failed(OpenProblem::NoPermission, 0, u""), u"有权读取这个文件", false},
+        {"a missing file", failed(OpenProblem::NotFound, 0, u""), u"找不到这个文件", true},
+#endif
+        {"a program folder the system cut", failed(OpenProblem::PathTooLong, 0, form::ProgramFolderTooLong),
+         form::ProgramFolderTooLong, false},
+        {"a program folder the system cut, moved", failed(OpenProblem::PathTooLong, 0, form::ProgramFolderTooLong),
+         u"移到路径较短的文件夹中", false},
+        {"a folder the system did not say", failed(OpenProblem::System, 0, form::UnknownProgramFolder),
+         form::UnknownProgramFolder, true},
+    };
+    for (const Row &row : rows) {
+        INFO(std::string(row.what));
+        const std::u16string warning = form::loadWarning(u"/where/the/program/is/32bitapi.txt", row.file, folder);
+        CHECK(warning.find(row.says) != std::u16string::npos);
+        CHECK((warning.find(whereItGoes) != std::u16string::npos) == row.saysWhereItGoes);
+    }
+}
+
+#ifndef _WIN32
+
+#include "deepfolder.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <sys/wait.h>
+
+namespace {
+
+// What startupfolder says when started from folder, by a path relative to it, as a
+// program nested past PATH_MAX can only be started.
+std::string startedIn(int folder, bool removeSelf)
+{
+    int out[2];
+    REQUIRE(::pipe(out) == 0);
+    const pid_t child = ::fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        if (::fchdir(folder) == 0)
+            ::execl("./startupfolder", "./startupfolder", removeSelf ? "--remove-self" : nullptr, nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(got));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    CHECK(WIFEXITED(status));
+    CHECK(WEXITSTATUS(status) == 0);
+    return said;
+}
+
+std::string utf8(std::u16string_view text)
+{
+    std::string out;
+    for (const char16_t c : text) { // the sentences here are all in the BMP
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_CASE("a program nested past PATH_MAX finds its folder and its catalogue, or says the system cut the path")
+{
+    std::ifstream program(QUORVEL_STARTUP_FOLDER, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(program), std::istreambuf_iterator<char>()};
+    REQUIRE(!bytes.empty());
+
+    DeepFolder deep;
+    REQUIRE(deep.path().size() > PATH_MAX);
+    REQUIRE(deep.write("startupfolder", bytes, 0755));
+    REQUIRE(deep.write("32bitapi.txt", cases::startCatalogue));
+    const std::string found = deep.path() + "\nsaid\n" + std::to_string(cases::startNames.size()) + "\n";
+    CHECK(startedIn(deep.innermost(), false) == found);
+
+    // A program whose file is gone leaves only a path marked deleted, which names nothing.
+    const std::string cut = startedIn(deep.innermost(), true);
+    const std::string cutHead = "\ntoo long\n0\n";
+    CHECK(cut.substr(0, cutHead.size()) == cutHead);
+    CHECK(cut.find(utf8(form::ProgramFolderTooLong)) != std::string::npos);
+    CHECK(cut.find(utf8(u"移到路径较短的文件夹中")) != std::string::npos);
+    CHECK(cut.find(utf8(form::UnknownProgramFolder)) == std::string::npos);
+}
+
+TEST_CASE("a catalogue that is a link to nothing, or that the user may not read, is told so")
+{
+    TemporaryFolder folder;
+    std::filesystem::create_symlink("absent.txt", folder.path() / "32bitapi.txt");
+    form::Behaviour dangling;
+    dangling.apiLoad((folder.path() / "32bitapi.txt").native());
+    CHECK(dangling.loadProblems().find(u"这是一个符号链接，但它指向的文件不存在") != std::u16string::npos);
+    CHECK(dangling.loadProblems().find(u"请把 32bitapi.txt 放在") == std::u16string::npos);
+
+    if (::geteuid() == 0) {
+        MESSAGE("skipped: a file without read permission, which root reads anyway");
+        return;
+    }
+    const std::filesystem::path locked = folder.write("locked.txt", "FUNCTION long A()\r\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    form::Behaviour unreadable;
+    unreadable.apiLoad(locked.native());
+    CHECK(unreadable.loadProblems().find(u"有权读取这个文件") != std::u16string::npos);
+    CHECK(unreadable.loadProblems().find(u"请把 32bitapi.txt 放在") == std::u16string::npos);
+}
+
+#endif

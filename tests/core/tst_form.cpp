@@ -101,7 +101,11 @@ TEST_CASE("the warnings for a file that was not read whole")
         {"not found", lines(Stop::Failed, 0, OpenProblem::NotFound),
          u"无法读取声明文件 “/opt/q/32bitapi.txt”：找不到这个文件。函数列表为空。" + hint},
         {"no permission", lines(Stop::Failed, 0, OpenProblem::NoPermission),
-         u"无法读取声明文件 “/opt/q/32bitapi.txt”：没有读取这个文件的权限。函数列表为空。" + hint},
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：没有读取这个文件的权限。函数列表为空。\n"
+         u"请让运行本程序的用户有权读取这个文件，然后重新启动程序。"},
+        {"a link to nothing", lines(Stop::Failed, 0, OpenProblem::DanglingLink),
+         u"无法读取声明文件 “/opt/q/32bitapi.txt”：这是一个符号链接，但它指向的文件不存在。函数列表为空。\n"
+         u"请修复这个符号链接，或用声明文件本身替换它，然后重新启动程序。"},
         {"too large to open", lines(Stop::Failed, 0, OpenProblem::TooLarge),
          u"无法读取声明文件 “/opt/q/32bitapi.txt”：文件太大，无法打开。函数列表为空。" + hint},
         {"a folder", lines(Stop::Failed, 0, OpenProblem::Directory),

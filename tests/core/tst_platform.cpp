@@ -156,3 +156,77 @@ TEST_CASE("a Windows path counts as the executable's only when it names its own 
         CHECK(platform::isAbsoluteWindowsPath(row.path) == row.absolute);
     }
 }
+
+#ifndef _WIN32
+
+#include "deepfolder.h"
+
+TEST_CASE("a dangling link is named as one, and a file in a folder nested past PATH_MAX opens")
+{
+    TemporaryFolder folder;
+    folder.write("present.txt", "present");
+    fs::create_symlink("absent.txt", folder.path() / "dangling.txt");
+    fs::create_symlink("present.txt", folder.path() / "link.txt");
+    DeepFolder deep;
+    REQUIRE(deep.path().size() >= PATH_MAX);
+    REQUIRE(deep.write("32bitapi.txt", "FUNCTION long A()\r\n"));
+    REQUIRE(deep.link("dangling.txt", "absent.txt"));
+
+    struct Row
+    {
+        const char *what;
+        std::string path;
+        platform::OpenProblem problem;
+        std::string content;
+    };
+    using platform::OpenProblem;
+    const Row rows[] = {
+        {"a link to a file", (folder.path() / "link.txt").native(), OpenProblem::None, "present"},
+        {"a link to nothing", (folder.path() / "dangling.txt").native(), OpenProblem::DanglingLink, ""},
+        {"a file past PATH_MAX", deep.path() + "/32bitapi.txt", OpenProblem::None, "FUNCTION long A()\r\n"},
+        {"a file past PATH_MAX, by a path with . and //", deep.path() + "/.//32bitapi.txt", OpenProblem::None,
+         "FUNCTION long A()\r\n"},
+        {"a missing file past PATH_MAX", deep.path() + "/absent.txt", OpenProblem::NotFound, ""},
+        {"a missing folder past PATH_MAX", deep.path() + "/absent/32bitapi.txt", OpenProblem::NotFound, ""},
+        {"a link to nothing past PATH_MAX", deep.path() + "/dangling.txt", OpenProblem::DanglingLink, ""},
+        {"the folder past PATH_MAX itself", deep.path(), OpenProblem::Directory, ""},
+    };
+    for (const Row &row : rows) {
+        INFO(std::string(row.what));
+        const platform::OpenResult opened = platform::open(row.path);
+        CHECK(opened.problem == row.problem);
+        CHECK(opened.reason.empty());
+        REQUIRE(bool(opened.file) == (row.problem == OpenProblem::None));
+        if (opened.file) {
+            char buffer[64];
+            const std::ptrdiff_t got = opened.file->read(buffer, sizeof buffer);
+            CHECK(std::string(buffer, std::size_t(std::max<std::ptrdiff_t>(got, 0))) == row.content);
+        }
+    }
+}
+
+#endif
+
+#ifdef _WIN32
+
+#include "deepfolder.h"
+
+TEST_CASE("a file in a folder nested past MAX_PATH opens by its ordinary path")
+{
+    DeepFolder deep;
+    REQUIRE(deep.path().size() > MAX_PATH);
+    REQUIRE(deep.write(L"32bitapi.txt", "FUNCTION long A()\r\n"));
+    const platform::OpenResult opened = platform::open(deep.path() + L"\\32bitapi.txt");
+    CHECK(opened.problem == platform::OpenProblem::None);
+    REQUIRE(opened.file);
+    char buffer[64];
+    const std::ptrdiff_t got = opened.file->read(buffer, sizeof buffer);
+    CHECK(std::string(buffer, std::size_t(std::max<std::ptrdiff_t>(got, 0))) == "FUNCTION long A()\r\n");
+
+    const platform::OpenResult missing = platform::open(deep.path() + L"\\absent.txt");
+    CHECK(!missing.file);
+    CHECK(missing.problem == platform::OpenProblem::System);
+    CHECK(missing.code == ERROR_FILE_NOT_FOUND);
+}
+
+#endif

@@ -40,8 +40,11 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends were not 
 # Any Qt 6 of the build's ABI will do: no Qt package may be held to one exact version.
 pinned=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | grep -E '^ *(lib)?qt6[^ ]* *\(= ' || true)
 [ -z "$pinned" ] || fail "Depends holds Qt to one version: $(echo $pinned)"
+# The README tells a user which Qt the package needs: the release its Depends ask for.
+python3 "$(dirname "$0")/readme_depends.py" "$(dirname "$0")/../../README.md" "$deb" ||
+    fail "the README names another Qt than the package's Depends"
 
-# The guides, the recipes, the catalogue's, the structures' and the constants' documents, and no link among
+# The guides, the catalogue's, the structures' and the constants' documents, and no link among
 # the package's documents that leads outside it.
 # Exactly these files and links, so that nothing is missing and no build file rides along.
 # The structures' .srs files and the constants' .sru files are the repository's.
@@ -50,8 +53,10 @@ expected=$( (printf '/usr/%s\n' bin/quorvel lib/quorvel/quorvel lib/quorvel/32bi
                  share/applications/org.quorvel.Quorvel.desktop share/metainfo/org.quorvel.Quorvel.metainfo.xml \
                  share/icons/hicolor/{16x16,32x32,48x48}/apps/quorvel.png share/man/man1/quorvel.1.gz \
                  share/doc/quorvel/{copyright,changelog.Debian.gz,NOTICE} \
-                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,recipes.en.md,recipes.zh-CN.md,catalogue.md,structures.md,constants.md}
-             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs constants/*.sru) | LC_ALL=C sort)
+                 share/doc/quorvel/{guide.en.md,guide.zh-CN.md,catalogue.md,structures.md,constants.md}
+             cd "$source/docs" && printf '/usr/share/doc/quorvel/%s\n' structures/*.srs constants/*.sru
+             for recipes in recipes.*.md; do [ ! -e "$recipes" ] || echo "/usr/share/doc/quorvel/$recipes"; done
+            ) | LC_ALL=C sort)
 found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort)
 [ "$found" = "$expected" ] ||
     fail "the package holds other files than expected: $(diff <(echo "$expected") <(echo "$found") | grep '^[<>]' | head -n 10)"

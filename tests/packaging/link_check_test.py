@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """link_check.py on small trees: a sound one passes, and each tree with one dangling link
-fails naming it, whether the tree is a folder or a zip."""
+fails naming it, whether the tree is a folder or a zip, or the file is given alone."""
 import os
 import subprocess
 import sys
@@ -18,6 +18,10 @@ SOUND = {
     'docs/parts.md': '# Parts\n\n## Two words\n\n## A `RECT` (x86)\n\n## Two words\n',
     'docs/pic.png': '',
     'docs/parts/a.srs': '',
+    'docs/guide.html': ('<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"></head><body>\n'
+                        '<h1 id="guide">Guide</h1><p><a href="parts.html#two-words">parts</a> <a href="#guide">here</a>\n'
+                        '<img src="pic.png" alt=""> <a href="https://example.org/not-shipped.html">web</a></p></body></html>\n'),
+    'docs/parts.html': '<html lang="en"><body><h1 id="parts">Parts</h1><h2 id="two-words">Two words</h2></body></html>\n',
 }
 
 # Each: what is damaged, the files that change (None removes one), the text the report names.
@@ -31,6 +35,10 @@ DAMAGED = [
     ('a reference definition', {'docs/guide.md': '[r]\n\n[r]: nothere.md\n'}, 'nothere.md'),
     ('a Windows path in a text file', {'README.txt': 'Read docs\\missing.md first.\r\n'}, 'docs\\missing.md'),
     ('a listed file in a text file', {'quorvel.exe': None}, 'quorvel.exe'),
+    ('an HTML page is missing', {'docs/parts.html': None}, 'parts.html'),
+    ('an id is missing', {'docs/parts.html': '<h1 id="parts">Parts</h1>'}, 'has no id #two-words'),
+    ('an id on the same page', {'docs/guide.html': '<a href="#nowhere">x</a>'}, '#nowhere'),
+    ('a picture in HTML', {'docs/guide.html': '<img src="missing.png">'}, 'missing.png'),
 ]
 
 
@@ -44,6 +52,11 @@ def write(top, files):
 
 def run(target):
     done = subprocess.run([sys.executable, CHECK, target], capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def run_files(top, files):
+    done = subprocess.run([sys.executable, CHECK, '--files', top, *files], capture_output=True, text=True)
     return done.returncode, done.stdout + done.stderr
 
 
@@ -63,10 +76,12 @@ def main():
             with zipfile.ZipFile(archive, 'w') as z:
                 for name in files:
                     z.write(os.path.join(top, name), name)
-            for target in (top, archive):
-                status, output = run(target)
+            named_files = [os.path.join(top, name) for name in files]
+            for target in (top, archive, named_files):
+                status, output = run(target) if isinstance(target, str) else run_files(top, target)
                 if status == 0 or named not in output:
-                    failures.append(f'{what} ({os.path.basename(target)}): status {status}, {output.strip()}')
+                    where = os.path.basename(target) if isinstance(target, str) else 'the files alone'
+                    failures.append(f'{what} ({where}): status {status}, {output.strip()}')
     for failure in failures:
         print('FAIL:', failure)
     if failures:

@@ -1,8 +1,10 @@
 // Files the program did not write: each one ends with a working window and, where the
 // file was not read whole, a message saying so.
+#include "deepfolder.h"
 #include "fixturefile.h"
 
 #include <window/qt/frmquorvel.h>
+#include <window/texts.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +88,9 @@ class tst_BadFiles : public QObject
 private slots:
     void opensAndWorks_data();
     void opensAndWorks();
+    void saysWhatToMend_data();
+    void saysWhatToMend();
+    void nestedPastPathMax();
     void cleanup();
 };
 
@@ -205,6 +210,55 @@ void tst_BadFiles::opensAndWorks()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(copied, QString::fromLatin1(file.read(4096)));
     }
+}
+
+void tst_BadFiles::saysWhatToMend_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a link to nothing") << true << QStringLiteral("这是一个符号链接，但它指向的文件不存在");
+    QTest::newRow("no read permission") << false << QStringLiteral("有权读取这个文件");
+}
+
+// A catalogue that is there but will not open is not answered with where to put it.
+void tst_BadFiles::saysWhatToMend()
+{
+    QFETCH(bool, dangling);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("32bitapi.txt"));
+    if (dangling) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("absent.txt")), path));
+    } else {
+        writeFixture(path, "FUNCTION long F()\r\n");
+        QFile::setPermissions(path, {});
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("this user can read a file without read permission");
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(message)));
+    frmQuorvel window(path);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.findChild<QMessageBox *>());
+    const QMessageBox *box = window.findChild<QMessageBox *>();
+    QVERIFY2(box->text().contains(message), qPrintable(box->text()));
+    QVERIFY2(!box->text().contains(QStringLiteral("请把 32bitapi.txt 放在")), qPrintable(box->text()));
+}
+
+// A catalogue in a folder nested deeper than one path can name loads like any other.
+void tst_BadFiles::nestedPastPathMax()
+{
+    DeepFolder deep;
+    QVERIFY(deep.path().size() > PATH_MAX);
+    QVERIFY(deep.write("32bitapi.txt", "FUNCTION long F()\r\nFUNCTION long G()\r\n"));
+    frmQuorvel window(QFile::decodeName(QByteArray::fromStdString(deep.path() + "/32bitapi.txt")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.findChild<QListView *>(QStringLiteral("LstName"))->model()->rowCount(), 2);
+    QTest::qWait(20);
+    QVERIFY(!window.findChild<QMessageBox *>());
 }
 
 void tst_BadFiles::cleanup()

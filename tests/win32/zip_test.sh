@@ -26,20 +26,34 @@ top=$(cd "$unpacked" && ls -A)
 [ "$top" = "$name" ] || fail "the zip unpacks to '$(echo "$top" | tr '\n' ' ')', not the one folder $name"
 app="$unpacked/$name"
 
-# Exactly these files, so that nothing is missing and no stray DLL or build file rides along.
+# Exactly these files, so that nothing is missing and no stray DLL or build file rides along:
+# each document as Markdown and as HTML, the recipes in whichever languages the tree has them.
 # The structures' .srs files and the constants' .sru files are the repository's.
-expected=$( (printf '%s\n' 32bitapi.txt LICENSE.txt NOTICE.txt README.txt docs/structures.md quorvel.exe \
-                             docs/catalogue.md docs/guide.en.md docs/guide.zh-CN.md docs/constants.md \
-                             docs/recipes.en.md docs/recipes.zh-CN.md
+docs=$(printf '%s\n' catalogue.md guide.en.md guide.zh-CN.md structures.md constants.md
+       cd "$source/docs" && ls recipes.*.md 2>/dev/null || true)
+expected=$( (printf '%s\n' 32bitapi.txt LICENSE.txt NOTICE.txt README.txt quorvel.exe
+             printf 'docs/%s\n' $docs
+             printf 'docs/%s\n' $docs | sed 's/\.md$/.html/'
              cd "$source" && ls docs/structures/*.srs docs/constants/*.sru) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 found=$(cd "$app" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "the folder holds '$found', not '$expected'"
 python3 "$here/../packaging/link_check.py" "$app" || fail "a document in the zip links to something it does not carry"
 
 cmp -s "$app/32bitapi.txt" "$source/32bitapi.txt" || fail "32bitapi.txt differs from the repository's"
-for doc in structures.md constants.md catalogue.md guide.en.md guide.zh-CN.md recipes.en.md recipes.zh-CN.md; do
+for doc in $docs; do
     ! grep -qv $'\r$' "$app/docs/$doc" || fail "docs/$doc has a line without CR LF"
     sed 's/\r$//' "$app/docs/$doc" | cmp -s - "$source/docs/$doc" || fail "docs/$doc differs from the repository's"
+    # The HTML page beside it: its language and UTF-8 declared, and its tables rendered.
+    page=$app/docs/${doc%.md}.html
+    lang=en
+    [[ "$doc" != *.zh-CN.md ]] || lang=zh-CN
+    grep -q "^<html lang=\"$lang\">"$'\r$' "$page" || fail "docs/${doc%.md}.html does not declare lang=\"$lang\""
+    grep -q '^<meta charset="utf-8">'$'\r$' "$page" || fail "docs/${doc%.md}.html does not declare UTF-8"
+    iconv -f UTF-8 -t UTF-8 "$page" >/dev/null 2>&1 || fail "docs/${doc%.md}.html is not UTF-8"
+    if grep -q '^|.*|$' "$source/docs/$doc"; then
+        grep -q '<table>' "$page" || fail "docs/${doc%.md}.html has none of the tables of docs/$doc"
+    fi
+    ! grep -q '^|.*|'$'\r$' "$page" || fail "docs/${doc%.md}.html holds a table as Markdown text"
 done
 for srs in "$source"/docs/structures/*.srs; do
     cmp -s "$app/docs/structures/${srs##*/}" "$srs" || fail "docs/structures/${srs##*/} differs from the repository's"
