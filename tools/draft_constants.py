@@ -171,6 +171,261 @@ def enum_refs(t, enums, out):
         t = t.get('Child')
 
 
+# Types whose values are no special value of one call: results and truth values every call shares.
+SHARED_TYPES = {'HRESULT', 'NTSTATUS', 'BOOL', 'BOOLEAN', 'WPARAM', 'LPARAM', 'LRESULT', 'PSTR', 'PWSTR', 'Guid'}
+# Words that name a special value of the function or type they are joined to: INVALID_FILE_ATTRIBUTES
+# (what GetFileAttributesW returns on failure), SOCKET_ERROR, CLR_INVALID, WAVE_MAPPER.
+SENTINEL_FORMS = ('INVALID_%s', '%s_ERROR', '%s_INVALID', '%s_MAPPER')
+# What a rule finds that the call does not take, each with the reason a reader of Microsoft's
+# documentation gives: (taker, the family's key).
+REJECT = {
+    ('DebugBreak', 'DEBUG_BREAK'): 'hardware breakpoint kinds of the debugger engine, not arguments of DebugBreak',
+    ('FindResourceW', 'FIND_RESOURCE'): 'flags of the resource enumeration functions, which FindResourceW does not take',
+    ('FindResourceExW', 'FIND_RESOURCE'): 'flags of the resource enumeration functions, which FindResourceExW does not take',
+    ('CryptEncrypt', 'CRYPT_ENCRYPT'): 'an OID group of CryptFindOIDInfo, not a flag of CryptEncrypt',
+    ('CreateMutexW', 'CREATE_MUTEX'): 'a flag of CreateMutexExW; CreateMutexW takes bInitialOwner instead',
+    ('CreateWaitableTimerW', 'CREATE_WAITABLE_TIMER'): 'flags of CreateWaitableTimerExW; CreateWaitableTimerW takes '
+                                                       'bManualReset instead',
+    ('*', 'HBITMAP'): 'HBITMAP_CALLBACK is the header control\'s HDITEMW.hbm placeholder, which no declared '
+                      'structure holds',
+}
+
+
+def words_of(name):
+    """A function's name as the words a constant spells it with: SHGetFolderPathW is SH GET FOLDER
+    PATH, waveOutOpen WAVE OUT OPEN; the W or A of the Unicode or ANSI form and an Ex are dropped."""
+    name = re.sub(r'(?<=[a-z0-9])(ExW|ExA|Ex|W|A)$', '', name)
+    return [w.upper() for w in re.findall(r'[A-Z]+(?![a-z])|[A-Z]?[a-z]+|\d+', name)]
+
+
+def initials_of(name):
+    """The initials a flag family takes from its function, three letters or more: SHGetFolderPath's
+    SHGFP, SystemParametersInfo's SPI; and after a leading abbreviation such as the shell's SH, two
+    or more: SHFileOperation's FO."""
+    tokens = re.findall(r'[A-Z]+(?![a-z])|[A-Z]?[a-z]+|\d+', re.sub(r'(?<=[a-z0-9])(ExW|ExA|Ex|W|A)$', '', name))
+    if not tokens or tokens[0][0].islower():
+        return []
+    lead = len(tokens[0]) > 1 and tokens[0].isupper()
+    whole = (tokens[0] if lead else tokens[0][0]) + ''.join(t[0] for t in tokens[1:])
+    out = [whole.upper()] if len(whole) >= 3 else []
+    if lead and len(tokens) > 2:
+        out.append(''.join(t[0] for t in tokens[1:]).upper())
+    return out
+
+
+def header_macros():
+    """The macros of the headers the values are checked against, defined alike on x86 and x64:
+    {name: definition}."""
+    defs = []
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, 'macros.c')
+        with open(path, 'w') as f:
+            f.write(''.join('#include <%s>\n' % h for h in HEADERS))
+        for cc in CC.values():
+            out = subprocess.run([cc, '-E', '-dM'] + CFLAGS + [path], capture_output=True, text=True, check=True).stdout
+            defs.append(dict(re.findall(r'^#define (\w+) (.*)$', out, re.M)))
+    return {k: v for k, v in defs[0].items() if defs[1].get(k) == v}
+
+
+def header_values(names):
+    """The value each name has in the headers as a pointer-sized integer, on x86 (sign-extended, as
+    PowerBuilder passes a longptr) and on x64: {name: value}, for names both give alike."""
+    got = []
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, 'values.c')
+        with open(path, 'w') as f:
+            f.write(''.join('#include <%s>\n' % h for h in HEADERS) +
+                    ''.join('long long v_%d = (long long)(intptr_t)(%s);\n' % (i, n) for i, n in enumerate(names)))
+        for cc in CC.values():
+            asm = subprocess.run([cc, '-S', '-o', '-'] + CFLAGS + [path], capture_output=True, text=True, check=True).stdout
+            values = {}
+            for i, lo, hi in re.findall(r'^_?v_(\d+):\s*\n\s*\.(?:quad|long)\s+(-?\d+)(?:\s*\n\s*\.long\s+(-?\d+))?', asm, re.M):
+                v = int(lo) if not hi else (int(hi) << 32) | (int(lo) & 0xFFFFFFFF)
+                values[names[int(i)]] = v - (1 << 64) if v >= 1 << 63 else v
+            got.append({n: values.get(n, 0) for n in names})
+    return {n: got[0][n] for n in names if got[0][n] == got[1][n]}
+
+
+def header_pointers(names):
+    """The names the headers define as a pointer where the metadata gives a number (IDI_ERROR is
+    MAKEINTRESOURCE(32513)), on x86 or x64."""
+    macros = header_macros()
+    names = [n for n in names if n in macros]
+    out = set()
+    head = ''.join('#include <%s>\n' % h for h in HEADERS)
+    base = head.count('\n')
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, 'pointers.c')
+        for cc in CC.values():
+            todo = list(names)
+            while True:  # a macro that is no expression (a bound of another header's) is left out
+                with open(path, 'w') as f:
+                    f.write(head + ''.join('int p_%d = __builtin_classify_type(%s) == 5;\n' % (i, n) for i, n in enumerate(todo)))
+                run = subprocess.run([cc, '-S', '-o', '-', '-fmax-errors=0'] + CFLAGS + [path], capture_output=True, text=True)
+                if run.returncode == 0:
+                    break
+                bad = {int(n) - base - 1 for n in re.findall(r'^[^:\n]*pointers\.c:(\d+):\d+: error', run.stderr, re.M)}
+                assert bad, run.stderr[-2000:]
+                todo = [n for i, n in enumerate(todo) if i not in bad]
+            out |= {todo[int(i)] for i in re.findall(r'^_?p_(\d+):\s*\n\s*\.long\s+1\b', run.stdout, re.M)}
+    return sorted(out)
+
+
+def find_families(full, consts, dlls, functions, structs, reached):
+    """The constants the functions of the catalogue's DLLs, and the structures they reach, take where
+    the metadata types the argument as a plain number or a handle rather than an enumeration.
+    Adds [slot, family] to `functions` and `structs` and returns the families {key: {'Rule', 'Names'}},
+    the metadata's records of their constants and the headers-only constants {name: {Define, Value}}."""
+    C, types, enums = consts['Constants'], full['Types'], consts['Enums']
+    def typedef(name):
+        return next((r for r in types.get(name, []) if r['Kind'] == 'NativeTypedef'), None)
+    def handle(name):
+        d = typedef(name)
+        return bool(d) and name not in SHARED_TYPES and (d['Def'].get('Kind') == 'PointerTo' or d['Def'].get('Name') in ('IntPtr', 'UIntPtr'))
+    by_type = {}
+    for n, rs in C.items():
+        by_type.setdefault((rs[0]['Type'], rs[0]['Namespace']), []).append(n)
+    by_ns = {}
+    for n, rs in C.items():
+        by_ns.setdefault(rs[0]['Namespace'], []).append(n)
+    macros = header_macros()
+    cast = re.compile(r'\(\((\w+)\)')
+    families, found_headers = {}, {}
+
+    def add(table, taker, slot, key, names, rule):
+        names = sorted(set(names))
+        if not names or (taker, key) in REJECT or ('*', key) in REJECT:
+            return
+        if key not in enums:
+            fam = families.setdefault(key, {'Rule': rule, 'Names': []})
+            fam['Names'] = sorted(set(fam['Names']) | set(names))
+        uses = table.setdefault(taker, [])
+        if [slot, key] not in uses:
+            uses.append([slot, key])
+
+    def family_key(names, fallback):
+        parts = [n.split('_') for n in names]
+        common = []
+        for ws in zip(*parts):
+            if len(set(ws)) != 1:
+                break
+            common.append(ws[0])
+        if len(names) > 1 and len(common) == min(len(p) for p in parts):
+            common = common[:-1]
+        return '_'.join(common) if common and len(names) > 1 else fallback
+
+    def slot_rules(table, taker, ns, slots):
+        for slot, t in slots:
+            tn = t.get('Name') if isinstance(t, dict) and t.get('Kind') == 'ApiRef' else None
+            if not tn or tn in enums or tn in SHARED_TYPES:
+                continue
+            # a constant the metadata types as the slot's own handle or pointer type
+            typed = [n for n in by_type.get((tn, ns), []) if not (n.endswith('A') and n[:-1] + 'W' in C)]
+            for key, names in sorted(group_by_prefix(typed).items()) if typedef(tn) else ():
+                key = family_key(names, key)
+                if key == tn or abbreviated_rest(key, tn) in taker.upper():
+                    add(table, taker, slot, key, names, 'typed')
+            # a value named for the handle type it stands in for: HKL_NEXT, HWND_BROADCAST, SOCKET_ERROR
+            if handle(tn) and slot:
+                named = [n for n in C if n.startswith(tn + '_') and '_' not in n[len(tn) + 1:]]
+                named += [n for n, d in macros.items() if n.startswith(tn + '_') and '_' not in n[len(tn) + 1:]
+                          and n not in C and cast.match(d) and cast.match(d).group(1) == tn]
+                if named:
+                    add(table, taker, slot, tn, named, 'handle')
+                    found_headers.update({n: macros[n] for n in named if n not in C})
+            if typedef(tn):
+                abbrev = [a for a in {tn} | {tn[:k] for k in range(3, len(tn))} if re.fullmatch(r'[A-Z]+', a)]
+                abbrev += [''.join(c for c in tn if c not in 'AEIOU')[:3]] if len(tn) > 4 else []
+                sentinels = [f % a for a in abbrev for f in SENTINEL_FORMS if f % a in C]
+                if sentinels:
+                    add(table, taker, slot, family_key(sentinels, sentinels[0]), sentinels, 'sentinel')
+
+    for name, records in full['Functions'].items():
+        r = next((r for r in records if r['DllImport'].lower() in dlls), None)
+        if not r:
+            continue
+        ns = r['Namespace']
+        slot_rules(functions, name, ns, [('', r['ReturnType'])] + [(p['Name'], p['Type']) for p in r['Params']])
+        w = words_of(name)
+        # the special values named for the function itself: INVALID_SET_FILE_POINTER, and a device
+        # family's WAVE_MAPPER for the device number of waveOutOpen
+        spell = {'_'.join(w)} | ({'_'.join(w[1:])} if w[0] == 'GET' and len(w) > 2 else set())
+        sentinels = [f % x for x in spell for f in SENTINEL_FORMS if f % x in C]
+        if sentinels:
+            add(functions, name, None, family_key(sentinels, sentinels[0]), sentinels, 'sentinel')
+        for p in r['Params'] if name[0].islower() else ():
+            if 'Device' in p['Name'] and p['Type'].get('Kind') == 'Native':
+                device = [f % w[0] for f in SENTINEL_FORMS if f % w[0] in C]
+                if device:
+                    add(functions, name, p['Name'], family_key(device, device[0]), device, 'sentinel')
+        # a flag family spelled with the function's words (FORMAT_MESSAGE_, URL_ESCAPE_); the flags
+        # of an ...Ex function are not those of the plain one
+        plain = words_of(re.sub(r'(?<=[a-z0-9])(W|A)$', '', name) + 'W') if name.endswith(('ExW', 'ExA', 'Ex')) else w
+        plain = plain if plain[-1:] != ['EX'] else plain
+        if len(w) >= 2:
+            prefix = '_'.join(words_of(re.sub(r'(?<=[a-z0-9])(W|A)$', '', name) + 'W')) + '_'
+            spelled = [n for n in by_ns.get(ns, []) if n.startswith(prefix)
+                       and not (not name.endswith(('ExW', 'ExA', 'Ex')) and n[len(prefix):].startswith('EX_'))]
+            if spelled:
+                add(functions, name, None, prefix[:-1], spelled, 'spelled')
+        for ini in initials_of(name):
+            for e, rs in enums.items():
+                if e.startswith(ini + '_') and rs[0]['Namespace'] == ns:
+                    add(functions, name, None, e, [v[0] for v in rs[0]['Values']], 'initials')
+            fam = [n for n in by_ns.get(ns, []) if n.startswith(ini + '_')]
+            if fam and len(ini) == 2:  # only the shell's: the initials after SH are short and precise
+                add(functions, name, None, ini, fam, 'initials')
+    for name in sorted(reached):
+        recs = [r for r in types.get(name, []) if r['Kind'] in ('Struct', 'Union')]
+        if not recs:
+            continue
+        slots = []
+        def fields(rec):
+            for fld in rec.get('Fields', []):
+                slots.append((fld['Name'], fld['Type']))
+            for nested in rec.get('NestedTypes', []):
+                fields(nested)
+        fields(recs[0])
+        slot_rules(structs, name, recs[0]['Namespace'], slots)
+    # the special values of the control messages a program sends: the tree-view's TVI_ROOT (a handle
+    # of UI.Controls) and the placeholders (-1) that ask for a text or an image by notification
+    controls = [n for n in by_ns.get('UI.Controls', []) if handle(C[n][0]['Type'])
+                or (re.search(r'CALLBACKW?$', n) and C[n][0]['Value'] == -1)]
+    controls += [n for n, d in macros.items() if n not in C and re.search(r'CALLBACKW$', n) and cast.match(d)
+                 and n[:-1] + 'A' in macros]
+    found_headers.update({n: macros[n] for n in controls if n not in C})
+    for key, names in sorted(group_by_prefix(controls).items()):
+        add(functions, 'SendMessageW', 'lParam', key, names, 'messages')
+    named = {n for fam in families.values() for n in fam['Names']}
+    found_headers = {n: d for n, d in found_headers.items() if n in named}
+    values = header_values(sorted(found_headers))
+    headers = {n: {'Define': d, 'Value': values[n]} for n, d in sorted(found_headers.items()) if n in values}
+    for fam in families.values():
+        fam['Names'] = [n for n in fam['Names'] if n in C or n in headers]
+    specials = {n: {k: C[n][0][k] for k in ('Namespace', 'Value', 'ValueType', 'Type')}
+                for fam in families.values() for n in fam['Names'] if n in C}
+    return families, specials, headers
+
+
+def abbreviated_rest(key, type_name):
+    """What a family's name says beyond the abbreviation of its type: HBMMENU's MENU (HBM for
+    HBITMAP)."""
+    i = j = 0
+    while i < len(key) and j < len(type_name):
+        if key[i] == type_name[j]:
+            i += 1
+        j += 1
+    return key[i:].strip('_') or key
+
+
+def group_by_prefix(names):
+    """Names grouped by their first word: TVI_ROOT and TVI_FIRST together, I_IMAGECALLBACK apart."""
+    out = {}
+    for n in names:
+        out.setdefault(n.split('_')[0], []).append(n)
+    return out
+
+
 def make_extract(source_dir):
     """The enumerations the functions of the catalogue's DLLs and the structures they reach take,
     with their values, and the constants of the families above."""
@@ -226,7 +481,12 @@ def make_extract(source_dir):
                 reach(rec['Def'])
         if uses:
             structs[n] = sorted({tuple(u) for u in uses})
-    wanted = {e for uses in list(functions.values()) + list(structs.values()) for _, e in uses} | set(EXTRA_ENUMS)
+    families, specials, headers = find_families(full, consts, dlls, functions, structs, done)
+    wanted = {e for uses in list(functions.values()) + list(structs.values()) for _, e in uses
+              if e not in families} | set(EXTRA_ENUMS)
+    for table in (functions, structs):  # the metadata's order, whatever order the rules found them in
+        for uses in table.values():
+            uses.sort(key=lambda u: (u[0] is None, u[0] or '', u[1]))
     out_enums = {}
     for e in sorted(wanted):
         r = enums[e][0]
@@ -238,20 +498,26 @@ def make_extract(source_dir):
             r = records[0]
             if re.fullmatch(pattern, name) and (spaces is None or r['Namespace'] in spaces):
                 out_consts[name] = {k: r[k] for k in ('Namespace', 'Value', 'ValueType', 'Type')}
+    numeric = sorted(n for n, r in list(out_consts.items()) + list(specials.items())
+                     if r['Type'] in NUMERIC and r['ValueType'] != 'String')
+    pointers = header_pointers(numeric)
     with open(EXTRACT, 'w', encoding='utf-8', newline='\n') as f:
         f.write('{"Source": %s' % json.dumps(
             'Microsoft win32metadata 31.0.4-preview (MIT): the enumerations that the functions of the '
             'DLLs 32bitapi.txt names, and the structures they reach, take on a parameter, a return or a '
             'member; the values of those enumerations; the constants of the message families, special '
             'handles and values and privilege names that tools/draft_constants.py writes'))
-        for key, table in (('Functions', functions), ('Structs', structs), ('Enums', out_enums), ('Constants', out_consts)):
+        for key, table in (('Functions', functions), ('Structs', structs), ('Enums', out_enums), ('Constants', out_consts),
+                           ('Families', families), ('Specials', specials), ('Headers', headers)):
             f.write(',\n"%s": {\n' % key)
             f.write(',\n'.join('%s: %s' % (json.dumps(k), json.dumps(v, separators=(',', ':')))
                                for k, v in sorted(table.items())))
             f.write('}')
-        f.write('}\n')
-    print('extract: %d functions, %d structures, %d enumerations, %d constants' % (
-        len(functions), len(structs), len(out_enums), len(out_consts)), file=sys.stderr)
+        f.write(',\n"Pointers": %s}\n' % json.dumps(pointers))
+    print('extract: %d functions, %d structures, %d enumerations, %d constants; %d families by rule, '
+          'holding %d constants of the metadata and %d of the headers only' % (
+              len(functions), len(structs), len(out_enums), len(out_consts), len(families), len(specials),
+              len(headers)), file=sys.stderr)
 
 
 def read_powerscript_names():
@@ -314,25 +580,32 @@ class Group:
         self.shared = []  # (cname, group key) written in an earlier group
 
 
+POINTERS = set()
+HEADERS_ONLY = set()
+
+
 def build():
     meta = json.load(open(EXTRACT, encoding='utf-8'))
+    POINTERS.update(meta['Pointers'])
+    HEADERS_ONLY.update(meta['Headers'])
     pbnames = read_powerscript_names()
     functions = declared_functions()
     structures = declared_structures()
     taken = {n.lower() for n, _ in functions} | {s.lower() for s in structures}
 
-    users = {}  # enum -> ["Function(param)", ...]
+    users = {}  # enum or family -> ["Function(param)", ...]
     for name, names in functions:
         m = metadata_name(names, meta['Functions'])
         for param, e in meta['Functions'].get(m, []) if m else []:
-            users.setdefault(e, []).append('%s(%s)' % (name, param or 'return'))
+            users.setdefault(e, []).append(name if param is None else '%s(%s)' % (name, param or 'return'))
     for s in structures:
         m = metadata_name([s], meta['Structs'])
         for field, e in meta['Structs'].get(m, []) if m else []:
             users.setdefault(e, []).append('%s.%s' % (s, field))
+    family_users = {e: users.pop(e) for e in list(users) if e in meta['Families']}
 
     def declared(use):  # a taker named by a function or structure is listed only when declared
-        m = re.match(r'(\w+)[(.]', use)
+        m = re.match(r'(\w+)(?:[(.]|$)', use)
         return not m or m.group(1).lower() in taken
     groups = []
     for key, title, pattern, _ in FAMILIES:
@@ -356,6 +629,22 @@ def build():
         for cname, value in rec['Values']:
             g.lines.append((cname, PB_TYPE[base], value, cname))
         groups.append(g)
+    # the families the rules find, after the enumerations so that no name moves to another group
+    by_key = {g.key: g for g in groups}
+    for key in sorted(family_users, key=str.lower):
+        g = by_key.get(key)
+        if g is None:
+            g = by_key[key] = Group(key, key, ('n_const_' + key.lower())[:MAX_NAME], [])
+            groups.append(g)
+        g.users = sorted(set(g.users) | set(family_users[key]), key=str.lower)
+        held = {c[0] for c in g.lines}
+        for name in meta['Families'][key]['Names']:
+            if name in held:
+                continue
+            if name in meta['Specials']:
+                g.lines.append(constant_of(name, meta['Specials'][name]))
+            else:
+                g.lines.append((name, 'longptr', meta['Headers'][name]['Value'], name))
 
     # once each, in the first group; then the names PowerScript would not take
     first, seen, renamed = {}, set(), []
@@ -396,6 +685,8 @@ def build():
 def constant_of(name, r):
     if r['ValueType'] == 'String':
         return (name, 'string', r['Value'], name)
+    if name in POINTERS:  # a resource ID the headers make a pointer (MAKEINTRESOURCE), as the rest of its group
+        return (name, 'longptr', r['Value'], name)
     if r['Type'] in PB_TYPE:
         return (name, PB_TYPE[r['Type']], r['Value'], name)
     return (name, 'longptr', r['Value'], name)  # a handle or pointer: its sign-extended value
@@ -436,10 +727,17 @@ def slug(text):
     return ''.join(c for c in text if c in ' -_' or c.isalnum()).replace(' ', '-')
 
 
-def probe_headers(groups):
+# The oldest Windows the program runs on: a value the headers give otherwise when built for it
+# depends on the Windows target, and goes in the table of differences.
+OLDEST = ['-w', '-DSECURITY_WIN32', '-DUNICODE', '-D_UNICODE', '-D_WIN32_WINNT=0x0601', '-DWINVER=0x0601',
+          '-DNTDDI_VERSION=0x06010000']
+
+
+def probe_headers(groups, cflags=None, archs=None):
     """Per architecture, the names the headers lack and, for the others, the value as
     PowerBuilder would pass it: {arch: (missing set, {cname: value})}."""
     out = {}
+    flags = cflags or CFLAGS
     numeric = [(c[3], c[1]) for g in groups for c in g.lines]
     head = ''.join('#include <%s>\n' % h for h in HEADERS)
     with tempfile.TemporaryDirectory() as tmp:
@@ -447,8 +745,10 @@ def probe_headers(groups):
             path = os.path.join(tmp, 'probe.c')
             with open(path, 'w') as f:
                 f.write(source)
-            return subprocess.run([cc] + list(args) + CFLAGS + [path], capture_output=True, text=True)
+            return subprocess.run([cc] + list(args) + flags + [path], capture_output=True, text=True)
         for arch, cc in CC.items():
+            if archs and arch not in archs:
+                continue
             macros = set(re.findall(r'^#define (\w+)[ (]', run(cc, head, '-E', '-dM').stdout, re.M))
             probe = [c for c, t in numeric if t != 'string' and c not in macros]
             base = head.count('\n')
@@ -480,6 +780,15 @@ def write(groups, renamed):
                 if cname not in DIFFERS:
                     sys.exit('%s is %d here and %s in the headers; say why in DIFFERS' % (cname, value, theirs))
                 differs[cname] = (pbname, value, theirs)
+    oldest = probe_headers(groups, OLDEST, ['x86'])['x86'][1]
+    for g in groups:
+        for pbname, pbtype, value, cname in g.lines:
+            here = probed['x86'][1].get(cname)
+            if cname in oldest and here is not None and oldest[cname] != here and cname not in DIFFERS:
+                DIFFERS[cname] = ('the headers give %d when built for Windows 7 (the oldest the program runs on) '
+                                  'and %d when built for Windows 10; the metadata\'s value is the one Windows 10 '
+                                  'takes' % (oldest[cname], here))
+                differs[cname] = (pbname, value, [here, oldest[cname]])
     missing_both = set.intersection(*(probed[a][0] for a in CC))
     md = ['# Constants the declarations take', '',
           'Every constant that a declaration in `32bitapi.txt` takes or returns, and the structures in',
@@ -489,23 +798,35 @@ def write(groups, renamed):
           '(`<object>.sru`), so that a program imports only the groups it uses.',
           'Generated by `tools/draft_constants.py` from Microsoft\'s Win32 metadata and checked against',
           'the mingw-w64 headers on x86 and x64 by `tst_constants`.', '',
+          'What a declaration takes is found by rules, from whatever `32bitapi.txt` declares: the',
+          'enumeration the metadata gives a parameter, a return or a structure member; where it gives a',
+          'plain number or a handle, the constants of that handle type (`HBMMENU_CALLBACK` for',
+          '`MENUITEMINFOW.hbmpItem`), the values named for the type (`HKL_NEXT`, `HWND_BROADCAST`), the',
+          'failure values named for the function or its type (`INVALID_FILE_ATTRIBUTES`, `SOCKET_ERROR`,',
+          '`CLR_INVALID`, `WAVE_MAPPER`), the flag families spelled with the function\'s words or initials',
+          '(`URL_ESCAPE_`, `FO_` of SHFileOperationW, `SHGFP_TYPE` of SHGetFolderPathW), and the tree-view',
+          'handles and callback placeholders the control messages take (`TVI_ROOT`, `LPSTR_TEXTCALLBACKW`).',
+          'A value the metadata lacks and the headers define as a handle is checked against the headers',
+          'alone (%s).' % ', '.join('`%s`' % n for n in sorted(HEADERS_ONLY)), '',
           '## Using them', '',
-          '- **Pasted.** Copy the lines of a group into Declare > Global Variables (or Instance or Shared',
-          '  Variables of the object that calls the function). Each name is written once in this',
-          '  document, in the first group that takes it; a later group that takes it too says so under',
-          '  "Also takes", so that pasting several groups never declares a name twice.',
-          '- **Imported.** In the Library painter, Import the group\'s `.sru` into a library of the',
-          '  application. The object is a custom class user object with AutoInstantiate set, and its',
-          '  constants are public instance constants, so a script reaches them through the object type',
-          '  itself, `n_const_show_window_cmd.SW_SHOW` (a constant is compiled into the code that uses',
-          '  it, so no instance is made), or through a variable of that type, which needs no CREATE:',
+          '- **Imported, through a variable.** In the Library painter, Import the group\'s `.sru` into a',
+          '  library of the application. The object is a custom class user object with AutoInstantiate',
+          '  set, and its constants are public instance constants. Declare a variable of the object\'s',
+          '  type, which needs no CREATE since the object is autoinstantiated, and qualify each constant',
+          '  with it, as PowerBuilder\'s documentation of dot notation qualifies an instance variable:',
           '',
           '```',
           'n_const_show_window_cmd lnv_sw',
           'ShowWindow(lptr_hwnd, lnv_sw.SW_SHOWNORMAL)',
-          'ShowWindow(lptr_hwnd, n_const_show_window_cmd.SW_HIDE)',
           '```',
           '',
+          '  Reaching a constant through the object type itself (`n_const_show_window_cmd.SW_SHOW`, no',
+          '  variable) is shown by no PowerBuilder documentation and is untested here; use the variable.',
+          '- **Pasted.** Copy the lines of a group into Declare > Global Variables (or Instance or Shared',
+          '  Variables of the object that calls the function) and use the names as they are,',
+          '  `ShowWindow(lptr_hwnd, SW_SHOWNORMAL)`. Each name is written once in this document, in the',
+          '  first group that takes it; a later group that takes it too says so under "Also takes", so',
+          '  that pasting several groups never declares a name twice.',
           '- **Types.** The value is decimal, since PowerScript has no hexadecimal literal; the comment',
           '  gives the hexadecimal form. The type holds the value as C means it: `long` or `ulong` by the',
           '  C type\'s sign, `integer` or `uint` where the C type is 16-bit, `byte` where it is a BYTE, `longlong` for',

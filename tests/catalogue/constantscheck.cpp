@@ -26,6 +26,7 @@ QString kindName(Kind kind)
     case Kind::Type: return QStringLiteral("type");
     case Kind::Header: return QStringLiteral("header");
     case Kind::Missing: return QStringLiteral("missing");
+    case Kind::Claim: return QStringLiteral("claim");
     }
     return QString();
 }
@@ -127,6 +128,20 @@ QString metadataName(const QStringList &names, const QJsonObject &table)
     return QString();
 }
 
+// The names of an enumeration's values, or of a family the draft's rules found.
+QStringList membersOf(const QString &key, const QJsonObject &enums, const QJsonObject &families)
+{
+    QStringList out;
+    if (enums.contains(key)) {
+        for (const QJsonValue &pair : enums.value(key).toObject().value(QLatin1String("Values")).toArray())
+            out.append(pair.toArray().at(0).toString());
+    } else {
+        for (const QJsonValue &name : families.value(key).toObject().value(QLatin1String("Names")).toArray())
+            out.append(name.toString());
+    }
+    return out;
+}
+
 class Checker
 {
 public:
@@ -142,6 +157,8 @@ private:
     void checkNames();
     void checkMetadata();
     void checkCoverage();
+    void checkClaims();
+    QSet<QString> declaredNames() const;
     void checkHeaders(int arch);
     void checkObjects();
     bool compile(const QString &compiler, const QString &path, const QString &source, QString *output, bool macros);
@@ -152,6 +169,7 @@ private:
     QHash<QString, QList<qint64>> headerValues; // where the headers differ, as the table lists it
     QHash<QString, qint64> differsHere;         // and the value the table says the line holds
     QHash<QString, QSet<QString>> notIn;        // "mingw-w64", "x86", "x64" -> the names listed as lacking
+    QHash<QString, QPair<int, QString>> takenBy; // object -> the line of its "Taken by" and its text
     QStringList objects;                  // in file order
     QHash<QString, QStringList> objectLines; // object -> its lines
 };
@@ -164,6 +182,7 @@ void Checker::parse()
     static const QRegularExpression cname(QStringLiteral("(?:^|, )C: (\\w+)$"));
     const QStringList lines = QString::fromUtf8(in.constants).split(QLatin1Char('\n'));
     QString group;
+    QPair<int, QString> pendingTakers;
     bool inBlock = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
@@ -184,13 +203,18 @@ void Checker::parse()
                 for (const QRegularExpressionMatch &q : quoted.globalMatch(m.captured(2)))
                     notIn[m.captured(1)].insert(q.captured(1));
             }
-            if (line.startsWith(QLatin1String("## ")))
+            if (line.startsWith(QLatin1String("## "))) {
                 group.clear(); // a group's lines follow its heading and its object
-            else if (const QRegularExpressionMatch m = object.match(line); m.hasMatch()) {
+                pendingTakers = {};
+            } else if (line.startsWith(QLatin1String("Taken by: "))) {
+                pendingTakers = {number, line.mid(10)};
+            } else if (const QRegularExpressionMatch m = object.match(line); m.hasMatch()) {
                 group = m.captured(1);
                 if (objects.contains(group))
                     report(md, number, Kind::Form, QStringLiteral("a second group for the object %1").arg(group));
                 objects.append(group);
+                if (pendingTakers.first)
+                    takenBy.insert(group, pendingTakers);
             }
             continue;
         }
@@ -293,6 +317,19 @@ void Checker::checkMetadata()
         known.insert(k.key(), {text ? QStringLiteral("string") : typeFor(rec.value(QLatin1String("Type")).toString()),
                                rec.value(QLatin1String("Value"))});
     }
+    const QJsonObject specials = in.metadata.value(QLatin1String("Specials")).toObject();
+    for (auto k = specials.begin(); k != specials.end(); ++k) {
+        const QJsonObject rec = k.value().toObject();
+        known.insert(k.key(), {typeFor(rec.value(QLatin1String("Type")).toString()), rec.value(QLatin1String("Value"))});
+    }
+    // what only the headers define, as a cast to a handle or pointer type, is checked against them
+    const QJsonObject headersOnly = in.metadata.value(QLatin1String("Headers")).toObject();
+    for (auto k = headersOnly.begin(); k != headersOnly.end(); ++k)
+        known.insert(k.key(), {QStringLiteral("longptr"), k.value().toObject().value(QLatin1String("Value"))});
+    // a resource ID the headers make a pointer (MAKEINTRESOURCE) is a longptr, as its group's others
+    for (const QJsonValue &name : in.metadata.value(QLatin1String("Pointers")).toArray())
+        if (known.contains(name.toString()))
+            known[name.toString()].type = QStringLiteral("longptr");
     for (const Constant &c : std::as_const(constants)) {
         const auto it = known.constFind(c.cname);
         if (it == known.cend()) {
@@ -348,12 +385,11 @@ void Checker::checkCoverage()
         for (const QJsonValue &use : structs.value(found).toArray())
             wanted.insert(use.toArray().at(1).toString(), m.captured(1));
     }
+    const QJsonObject families = in.metadata.value(QLatin1String("Families")).toObject();
     for (auto e = wanted.cbegin(); e != wanted.cend(); ++e) {
-        for (const QJsonValue &pair : enums.value(e.key()).toObject().value(QLatin1String("Values")).toArray()) {
-            const QString name = pair.toArray().at(0).toString();
+        for (const QString &name : membersOf(e.key(), enums, families))
             if (!given.contains(name))
                 report(md, 0, Kind::Missing, QStringLiteral("%1 of %2, which %3 takes, has no line").arg(name, e.key(), e.value()));
-        }
     }
     const QJsonObject consts = in.metadata.value(QLatin1String("Constants")).toObject();
     for (auto k = consts.begin(); k != consts.end(); ++k) {
@@ -362,6 +398,63 @@ void Checker::checkCoverage()
             continue;
         if (!given.contains(name))
             report(md, 0, Kind::Missing, QStringLiteral("%1 has no line").arg(name));
+    }
+}
+
+QSet<QString> Checker::declaredNames() const
+{
+    QSet<QString> out;
+    static const QRegularExpression function(QStringLiteral("^(?:FUNCTION \\S+|SUBROUTINE) (\\w+)\\("));
+    for (const QString &line : QString::fromUtf8(in.catalogue).split(QStringLiteral("\r\n")))
+        if (const QRegularExpressionMatch m = function.match(line); m.hasMatch())
+            out.insert(m.captured(1));
+    static const QRegularExpression structure(QStringLiteral("^global type (\\w+) from structure"), QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &m : structure.globalMatch(QString::fromUtf8(in.structures)))
+        out.insert(m.captured(1));
+    return out;
+}
+
+// What a group's "Taken by" says: each function or structure it names is declared, and the group
+// that holds an enumeration or a family the rules found holds all of it (or names where it is).
+void Checker::checkClaims()
+{
+    const QSet<QString> declared = declaredNames();
+    QSet<QString> given;
+    for (const Constant &c : std::as_const(constants))
+        given.insert(c.cname);
+    const QJsonObject enums = in.metadata.value(QLatin1String("Enums")).toObject();
+    const QJsonObject families = in.metadata.value(QLatin1String("Families")).toObject();
+    QHash<QString, QString> keys; // object -> enumeration or family
+    for (const QJsonObject &table : {enums, families})
+        for (auto k = table.begin(); k != table.end(); ++k)
+            keys.insert(QStringLiteral("n_const_%1").arg(k.key().toLower()).left(maxName), k.key());
+    static const QRegularExpression taker(QStringLiteral("^([A-Za-z_]\\w*)(?:[(.]|$)"));
+    for (auto t = takenBy.cbegin(); t != takenBy.cend(); ++t) {
+        bool any = false;
+        QStringList items{QString()}; // split at the commas outside a taker's parentheses
+        int depth = 0;
+        for (const QChar ch : t.value().second.chopped(1)) {
+            depth += ch == QLatin1Char('(') ? 1 : ch == QLatin1Char(')') ? -1 : 0;
+            if (ch == QLatin1Char(',') && depth == 0)
+                items.append(QString());
+            else
+                items.last() += ch;
+        }
+        for (QString item : std::as_const(items)) {
+            item = item.trimmed();
+            const QRegularExpressionMatch m = taker.match(item);
+            if (!m.hasMatch() || m.captured(1).at(0).isLower())
+                continue; // prose, such as "the high word of WM_COMMAND's wParam"
+            if (!declared.contains(m.captured(1)))
+                report(md, t.value().first, Kind::Claim, QStringLiteral("%1 is taken by %2, which is not declared").arg(t.key(), m.captured(1)));
+            any = true;
+        }
+        const QString key = keys.value(t.key().toLower());
+        if (!any || key.isEmpty())
+            continue;
+        for (const QString &name : membersOf(key, enums, families))
+            if (!given.contains(name))
+                report(md, t.value().first, Kind::Claim, QStringLiteral("%1 of %2, which its group's takers take, has no line").arg(name, key));
     }
 }
 
@@ -445,12 +538,12 @@ void Checker::checkHeaders(int arch)
             if (clashes.contains(p.key()))
                 defined.insert(p.value()); // the headers' enumerator took the name
     }
-    struct Source { QString text; QHash<int, int> lines; QString path; QString compiler; };
-    Source c{head, {}, base + QStringLiteral(".c"), compiler};
+    struct Source { QString text; QHash<int, int> lines; QString path; QString compiler; QSet<int> pointers; };
+    Source c{head, {}, base + QStringLiteral(".c"), compiler, {}};
     Source cxx{head + QStringLiteral("template <class A, class B> constexpr bool same(const A *a, const B *b)\n"
                                      "{\n    for (; *a && *b; ++a, ++b)\n        if (unsigned(*a) != unsigned(*b))\n"
                                      "            return false;\n    return *a == 0 && *b == 0;\n}\n"),
-               {}, base + QStringLiteral(".cpp"), compilerCxx};
+               {}, base + QStringLiteral(".cpp"), compilerCxx, {}};
     for (const Constant &k : std::as_const(constants)) {
         const bool listed = notIn.value(QStringLiteral("mingw-w64")).contains(k.cname) || notIn.value(archName).contains(k.cname);
         if (!defined.contains(k.cname)) {
@@ -472,6 +565,11 @@ void Checker::checkHeaders(int arch)
         for (const qint64 v : headerValues.value(k.cname, {k.number}))
             tests.append(QStringLiteral("%1 == %2").arg(cast, cLiteral(v)));
         s.text += QStringLiteral("_Static_assert(%1, \"%2\");\n").arg(tests.join(QStringLiteral(" || ")), k.name);
+        if (k.type != QLatin1String("longptr")) { // a pointer in the headers is passed as one
+            s.pointers.insert(s.text.count(QLatin1Char('\n')) + 1);
+            s.lines.insert(s.text.count(QLatin1Char('\n')) + 1, k.line);
+            s.text += QStringLiteral("_Static_assert(__builtin_classify_type(%1) != 5, \"%2\");\n").arg(k.cname, k.name);
+        }
     }
     for (Source *s : {&c, &cxx}) {
         if (s->lines.isEmpty())
@@ -481,9 +579,14 @@ void Checker::checkHeaders(int arch)
             continue;
         }
         const QHash<int, QString> errors = errorsByLine(s->path, output);
-        for (auto e = errors.cbegin(); e != errors.cend(); ++e)
-            report(md, s->lines.value(e.key()), Kind::Header,
-                   QStringLiteral("on %1 the header's value differs as PowerBuilder passes it: %2").arg(archName, e.value()));
+        for (auto e = errors.cbegin(); e != errors.cend(); ++e) {
+            if (s->pointers.contains(e.key()))
+                report(md, s->lines.value(e.key()), Kind::Header,
+                       QStringLiteral("on %1 the headers make it a pointer, which PowerBuilder passes as a longptr").arg(archName));
+            else
+                report(md, s->lines.value(e.key()), Kind::Header,
+                       QStringLiteral("on %1 the header's value differs as PowerBuilder passes it: %2").arg(archName, e.value()));
+        }
     }
 }
 
@@ -536,6 +639,7 @@ Result Checker::run()
     checkNames();
     checkMetadata();
     checkCoverage();
+    checkClaims();
     for (int arch = 0; arch < in.cc.size(); ++arch)
         checkHeaders(arch);
     checkObjects();

@@ -22,6 +22,7 @@ enum class Kind {
     Type,      // another PowerScript type than the C type calls for, or a value it cannot hold
     Header,    // the value differs from the header's, as PowerBuilder would pass it
     Missing,   // a constant a declared function or structure takes that no line gives
+    Claim,     // a group's "Taken by" names what is not declared, or its family lacks a line
 };
 QString kindName(Kind kind);
 

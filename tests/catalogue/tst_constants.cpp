@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,8 @@ class tst_Constants : public QObject
 private slots:
     void initTestCase();
     void shipped();
+    void foundByTheRules_data();
+    void foundByTheRules();
     void damaged_data();
     void damaged();
 
@@ -56,8 +59,59 @@ void tst_Constants::shipped()
     QVERIFY2(result.problems.isEmpty(), qPrintable(QStringLiteral("%1 problems").arg(result.problems.size())));
 }
 
+// Values the declared calls take where the metadata types the argument as a plain number or a
+// handle, each found by one of the draft's rules while its taker is declared.
+void tst_Constants::foundByTheRules_data()
+{
+    QTest::addColumn<QString>("taker"); // a function or structure of the catalogue that takes it
+    QTest::addColumn<QString>("line");  // the line the shipped file must hold
+    const auto row = [](const char *taker, const char *line) {
+        QTest::newRow(line + 9) << QString::fromLatin1(taker) << QString::fromLatin1(line);
+    };
+    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_DELETE = 3");
+    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_COPY = 2");
+    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_MOVE = 1");
+    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_RENAME = 4");
+    row("PostMessageW", "CONSTANT longptr HWND_BROADCAST = 65535  // 0x0000FFFF");
+    row("GetFileAttributesW", "CONSTANT ulong INVALID_FILE_ATTRIBUTES = 4294967295  // 0xFFFFFFFF");
+    row("SetFilePointer", "CONSTANT ulong INVALID_SET_FILE_POINTER = 4294967295  // 0xFFFFFFFF");
+    row("recv", "CONSTANT long SOCKET_ERROR = -1");
+    row("socket", "CONSTANT longptr INVALID_SOCKET = -1");
+    row("SetTextColor", "CONSTANT ulong CLR_INVALID = 4294967295  // 0xFFFFFFFF");
+    row("waveOutOpen", "CONSTANT ulong WAVE_MAPPER = 4294967295  // 0xFFFFFFFF");
+    row("SendMessageW", "CONSTANT longptr TVI_ROOT = -65536  // 0xFFFF0000");
+    row("SendMessageW", "CONSTANT longptr TVI_FIRST = -65535  // 0xFFFF0001");
+    row("SendMessageW", "CONSTANT longptr TVI_LAST = -65534  // 0xFFFF0002");
+    row("SendMessageW", "CONSTANT longptr TVI_SORT = -65533  // 0xFFFF0003");
+    row("SendMessageW", "CONSTANT longptr LPSTR_TEXTCALLBACKW = -1");
+    row("SendMessageW", "CONSTANT long I_IMAGECALLBACK = -1");
+    row("ActivateKeyboardLayout", "CONSTANT ulong HKL_NEXT = 1");
+    row("ActivateKeyboardLayout", "CONSTANT ulong HKL_PREV = 0");
+    row("MENUITEMINFOW", "CONSTANT longptr HBMMENU_CALLBACK = -1");
+    row("MENUITEMINFOW", "CONSTANT longptr HBMMENU_POPUP_CLOSE = 8");
+    row("SHGetFolderPathW", "CONSTANT long SHGFP_TYPE_CURRENT = 0");
+    row("SHGetFolderPathW", "CONSTANT long SHGFP_TYPE_DEFAULT = 1");
+    row("SetProcessDpiAwarenessContext", "CONSTANT longptr DPI_AWARENESS_CONTEXT_UNAWARE = -1");
+    row("SetProcessDpiAwarenessContext", "CONSTANT longptr DPI_AWARENESS_CONTEXT_SYSTEM_AWARE = -2");
+    row("LoadIconW", "CONSTANT longptr IDI_ERROR = 32513  // 0x00007F01");
+    row("LoadIconW", "CONSTANT longptr IDI_INFORMATION = 32516  // 0x00007F04");
+    row("LoadIconW", "CONSTANT longptr IDI_WARNING = 32515  // 0x00007F03");
+}
+
+void tst_Constants::foundByTheRules()
+{
+    QFETCH(QString, taker);
+    QFETCH(QString, line);
+    const QRegularExpression declared(QStringLiteral("^(?:(?:FUNCTION \\S+|SUBROUTINE) %1(?:_\\w+)?\\(|global type %1 from structure)")
+                                          .arg(taker), QRegularExpression::MultilineOption);
+    if (!declared.match(QString::fromUtf8(m_inputs.catalogue + '\n' + m_inputs.structures)).hasMatch())
+        QSKIP(qPrintable(taker + QStringLiteral(" is not declared")));
+    QVERIFY2(QString::fromUtf8(m_inputs.constants).split(QLatin1Char('\n')).contains(line), qPrintable(line));
+}
+
 // One damage of each kind, made to one line of the shipped file (or, for a duplicate, a line
-// added after it); the check must report that kind at that line.
+// added after it); the check must report that kind at that line. A line taken away must be
+// reported by the name it held.
 void tst_Constants::damaged_data()
 {
     QTest::addColumn<QString>("line");   // the shipped line, whole
@@ -87,6 +141,32 @@ void tst_Constants::damaged_data()
         "CONSTANT ulong wm_SetText = 12  // 0x0000000C, C: WM_SETTEXT", true, Kind::Duplicate);
     row("a declared function's name", "CONSTANT ulong SW_SHOW = 5",
         "CONSTANT ulong ShowWindow = 5  // C: SW_SHOW", false, Kind::Clash);
+    row("a resource ID the headers make a pointer, as ulong", "CONSTANT longptr IDI_ERROR = 32513  // 0x00007F01",
+        "CONSTANT ulong IDI_ERROR = 32513  // 0x00007F01", false, Kind::Type);
+    row("a resource ID the headers make a pointer, as ulong in the headers", "CONSTANT longptr IDI_ERROR = 32513  // 0x00007F01",
+        "CONSTANT ulong IDI_ERROR = 32513  // 0x00007F01", false, Kind::Header);
+    row("a value only the headers define, wrong", "CONSTANT longptr HWND_BROADCAST = 65535  // 0x0000FFFF",
+        "CONSTANT longptr HWND_BROADCAST = 65534  // 0x0000FFFE", false, Kind::Value);
+    row("a value only the headers define, wrong in the headers", "CONSTANT longptr HWND_BROADCAST = 65535  // 0x0000FFFF",
+        "CONSTANT longptr HWND_BROADCAST = 65534  // 0x0000FFFE", false, Kind::Header);
+    row("a taker that is not declared", "Taken by: MultiByteToWideChar(CodePage), WideCharToMultiByte(CodePage).",
+        "Taken by: MultiByteToWideChar(CodePage), WideCharToMultiByte(CodePage), MultiByteToWideCharX(CodePage).",
+        false, Kind::Claim);
+    // a family a rule finds, each member taken away
+    row("a typed handle family", "CONSTANT longptr HBMMENU_CALLBACK = -1", "", false, Kind::Missing);
+    row("a value named for its handle type", "CONSTANT ulong HKL_NEXT = 1", "", false, Kind::Missing);
+    row("a handle value only the headers define", "CONSTANT longptr HWND_BROADCAST = 65535  // 0x0000FFFF", "", false,
+        Kind::Missing);
+    row("its group's takers take it", "CONSTANT longptr HWND_BROADCAST = 65535  // 0x0000FFFF", "", false, Kind::Claim);
+    row("a failure value named for its function", "CONSTANT ulong INVALID_FILE_ATTRIBUTES = 4294967295  // 0xFFFFFFFF", "",
+        false, Kind::Missing);
+    row("a failure value named for its type", "CONSTANT ulong CLR_INVALID = 4294967295  // 0xFFFFFFFF", "", false,
+        Kind::Missing);
+    row("a flag family of the function's initials", "CONSTANT ulong FO_DELETE = 3", "", false, Kind::Missing);
+    row("an enumeration of the function's initials", "CONSTANT long SHGFP_TYPE_CURRENT = 0", "", false, Kind::Missing);
+    row("a flag family spelled with the function's words", "CONSTANT ulong URL_ESCAPE_SPACES_ONLY = 67108864  // 0x04000000",
+        "", false, Kind::Missing);
+    row("a control message's special value", "CONSTANT longptr TVI_ROOT = -65536  // 0xFFFF0000", "", false, Kind::Missing);
 }
 
 void tst_Constants::damaged()
@@ -98,8 +178,11 @@ void tst_Constants::damaged()
     QStringList lines = QString::fromUtf8(m_inputs.constants).split(QLatin1Char('\n'));
     const int at = lines.indexOf(line);
     QVERIFY2(at >= 0, qPrintable(line));
+    const bool removed = damage.isEmpty();
     if (added)
         lines.insert(at + 1, damage);
+    else if (removed)
+        lines.removeAt(at);
     else
         lines[at] = damage;
     Inputs in = m_inputs;
@@ -109,9 +192,10 @@ void tst_Constants::damaged()
         in.cc.clear(); // the compilers are needed only where the header shows the damage
     const QList<Problem> problems = check(in).problems;
     const int expected = at + 1 + (added ? 1 : 0);
+    const QString name = line.section(QLatin1Char(' '), 2, 2);
     bool found = false;
     for (const Problem &p : problems)
-        found = found || (p.line == expected && p.kind == Kind(kind));
+        found = found || (p.kind == Kind(kind) && (removed ? p.text.startsWith(name + QLatin1Char(' ')) : p.line == expected));
     QVERIFY2(found, qPrintable(QStringLiteral("no %1 at line %2 among:\n%3").arg(kindName(Kind(kind))).arg(expected).arg(dump(problems))));
 }
 

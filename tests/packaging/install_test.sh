@@ -13,7 +13,7 @@ for f in lib/quorvel/quorvel lib/quorvel/32bitapi.txt share/applications/org.quo
          share/icons/hicolor/32x32/apps/quorvel.png share/icons/hicolor/48x48/apps/quorvel.png; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
-for f in guide.en.md guide.zh-CN.md catalogue.md structures.md constants.md; do
+for f in guide.en.md guide.zh-CN.md recipes.en.md recipes.zh-CN.md catalogue.md structures.md constants.md; do
     [ -f "$prefix/share/doc/quorvel/$f" ] || fail "share/doc/quorvel/$f is not installed"
 done
 python3 "$(dirname "$0")/link_check.py" "$prefix" || fail "a shipped document links to something not installed"

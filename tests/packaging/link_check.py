@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import unicodedata
+import urllib.parse
 import zipfile
 
 INLINE = re.compile(r'!?\[(?:[^\[\]]|\[[^\]]*\])*\]\(\s*<?([^)\s>]*)>?(?:\s+"[^"]*")?\s*\)')
@@ -94,6 +95,9 @@ def check_html(top, path):
         if not target or re.match(r'[a-zA-Z][a-zA-Z0-9+.-]*:', target):
             continue
         file_part, _, fragment = target.partition('#')
+        # A browser finds the element whose id is the fragment percent-decoded (UTF-8), as
+        # cmark-gfm writes a link to a Chinese heading.
+        fragment = urllib.parse.unquote(fragment)
         linked = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
         if file_part and not exists(top, os.path.dirname(path), file_part):
             problems.append(f'{target}: no {file_part} is shipped')
@@ -139,6 +143,9 @@ def check_markdown(top, path):
         if not target or re.match(r'[a-zA-Z][a-zA-Z0-9+.-]*:', target):
             continue
         file_part, _, fragment = target.partition('#')
+        # A browser finds the element whose id is the fragment percent-decoded (UTF-8), as
+        # cmark-gfm writes a link to a Chinese heading.
+        fragment = urllib.parse.unquote(fragment)
         linked = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
         if file_part and not exists(top, os.path.dirname(path), file_part):
             problems.append(f'{target}: no {file_part} is shipped')

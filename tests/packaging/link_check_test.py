@@ -20,8 +20,10 @@ SOUND = {
     'docs/parts/a.srs': '',
     'docs/guide.html': ('<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"></head><body>\n'
                         '<h1 id="guide">Guide</h1><p><a href="parts.html#two-words">parts</a> <a href="#guide">here</a>\n'
+                        '<a href="parts.html#%E9%83%A8%E4%BB%B6">部件</a>\n'
                         '<img src="pic.png" alt=""> <a href="https://example.org/not-shipped.html">web</a></p></body></html>\n'),
-    'docs/parts.html': '<html lang="en"><body><h1 id="parts">Parts</h1><h2 id="two-words">Two words</h2></body></html>\n',
+    'docs/parts.html': ('<html lang="en"><body><h1 id="parts">Parts</h1><h2 id="two-words">Two words</h2>'
+                        '<h2 id="部件">部件</h2></body></html>\n'),
 }
 
 # Each: what is damaged, the files that change (None removes one), the text the report names.
@@ -38,6 +40,7 @@ DAMAGED = [
     ('an HTML page is missing', {'docs/parts.html': None}, 'parts.html'),
     ('an id is missing', {'docs/parts.html': '<h1 id="parts">Parts</h1>'}, 'has no id #two-words'),
     ('an id on the same page', {'docs/guide.html': '<a href="#nowhere">x</a>'}, '#nowhere'),
+    ('a percent-encoded id', {'docs/guide.html': '<a href="parts.html#%E6%97%A0">x</a>'}, 'has no id #无'),
     ('a picture in HTML', {'docs/guide.html': '<img src="missing.png">'}, 'missing.png'),
 ]
 
