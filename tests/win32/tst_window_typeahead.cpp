@@ -34,10 +34,10 @@ const OfferCase offerCases[] = {
     {"Ctrl+Backspace's character", WM_CHAR, 0x7F, false, Offer::Ends},
     {"Tab's character", WM_CHAR, L'\t', false, Offer::Ends},
     {"a letter for another window", WM_CHAR, L'b', true, Offer::Ends},
-    {"a letter's key pressed", WM_KEYDOWN, 'B', false, Offer::Translate},
-    {"a digit's key let go", WM_KEYUP, '7', false, Offer::Translate},
-    {"Shift let go", WM_KEYUP, VK_SHIFT, false, Offer::Translate},
-    {"Enter pressed", WM_KEYDOWN, VK_RETURN, false, Offer::Translate},
+    {"a letter's key pressed", WM_KEYDOWN, 'B', false, Offer::Goes},
+    {"a digit's key let go", WM_KEYUP, '7', false, Offer::Goes},
+    {"Shift let go", WM_KEYUP, VK_SHIFT, false, Offer::Goes},
+    {"Enter pressed", WM_KEYDOWN, VK_RETURN, false, Offer::Goes},
     {"a letter's key pressed in another window", WM_KEYDOWN, 'B', true, Offer::Ends},
     {"the Left arrow pressed", WM_KEYDOWN, VK_LEFT, false, Offer::Ends},
     {"Backspace pressed", WM_KEYDOWN, VK_BACK, false, Offer::Ends},
@@ -92,7 +92,7 @@ TEST_CASE("a run starts only on a character that types itself, and puts in what 
 
     // A key that only types, gathered, also makes it a run: the character lands as one edit.
     REQUIRE(typing.begin(first));
-    CHECK(typing.offer(message(pad, WM_KEYUP, 'X')) == Offer::Translate);
+    CHECK(typing.offer(message(pad, WM_KEYUP, 'X')) == Offer::Goes);
     CHECK(typing.end() == nullptr);
     CHECK(WindowFixture::text(pad) == L"x");
 

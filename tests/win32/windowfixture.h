@@ -155,10 +155,15 @@ struct WindowFixture
         REQUIRE(GetFocus() == control);
     }
 
-    // A click with the mouse, through the button's own handling.
+    // A click with the mouse, through the button's own handling: pressed and let go
+    // at its middle.
     void click(HWND button)
     {
-        SendMessageW(button, BM_CLICK, 0, 0);
+        RECT r{};
+        GetClientRect(button, &r);
+        const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        SendMessageW(button, WM_LBUTTONUP, 0, middle);
         pump(window.get());
     }
 

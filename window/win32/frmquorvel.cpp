@@ -24,6 +24,31 @@ std::size_t indexOf(const form::Control &c)
     return std::size_t(&c - form::Controls.data());
 }
 
+void append(std::vector<WORD> &words, DWORD value)
+{
+    words.push_back(LOWORD(value));
+    words.push_back(HIWORD(value));
+}
+
+// The window as an extended dialog template: the window's class, caption and styles, no
+// menu, no font of the dialog manager's (the window sets its own), no controls. A vector of
+// WORDs is aligned as the template must be.
+std::vector<WORD> windowTemplate()
+{
+    std::vector<WORD> words{1, 0xFFFF}; // dlgVer, signature
+    append(words, 0);                   // helpID
+    append(words, 0);                   // exStyle
+    append(words, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    words.push_back(0);                                          // cDlgItems
+    words.insert(words.end(), {WORD(0x8000), 0, 0, 0});          // x (CW_USEDEFAULT), y, cx, cy
+    words.push_back(0);                                          // no menu
+    words.insert(words.end(), std::begin(WindowClass), std::end(WindowClass));
+    const std::u16string_view caption = form::Caption;
+    words.insert(words.end(), caption.begin(), caption.end());
+    words.push_back(0);
+    return words;
+}
+
 } // namespace
 
 frmQuorvel::frmQuorvel()
@@ -37,8 +62,11 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename)
     static const ATOM registered = [instance] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
+        // A dialog class of the window's own: the dialog manager keeps its state in the
+        // window's extra bytes, and the class gives the window its name and icons.
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
+        windowClass.cbWndExtra = DLGWINDOWEXTRA;
         windowClass.lpfnWndProc = &frmQuorvel::windowProc;
         windowClass.hInstance = instance;
         // The icon of the executable, in the two sizes it has.
@@ -56,11 +84,14 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename)
     }();
     (void)registered;
 
-    const std::wstring caption = wstring(form::Caption);
-    m_window = CreateWindowExW(0, WindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    // A modeless dialog of that class from a template of no controls: they are made in
+    // their places in pixels below, which dialog units would round.
+    const std::vector<WORD> dialogTemplate = windowTemplate();
+    m_window = CreateDialogIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE *>(dialogTemplate.data()),
+                                          nullptr, &frmQuorvel::dialogProc, reinterpret_cast<LPARAM>(this));
     if (!m_window)
         return;
+    keepOwnLayout(m_window);
     m_dpi = dpiOf(m_window);
     createControls();
     applyFont(m_dpi);
@@ -75,8 +106,6 @@ frmQuorvel::~frmQuorvel()
     }
     if (m_font)
         DeleteObject(m_font);
-    if (m_accessKeys)
-        DestroyAcceleratorTable(m_accessKeys);
 }
 
 platform::NativePath frmQuorvel::catalogueFile()
@@ -166,20 +195,11 @@ void frmQuorvel::createControls()
     SetWindowSubclass(TxtFunction, &frmQuorvel::padProc, 0, reinterpret_cast<DWORD_PTR>(this));
     // A paste into the find box keeps its first line, read no further than the box holds.
     SetWindowSubclass(txtFind, &frmQuorvel::findProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    m_lastFocus = txtFind;
-
-    // Alt and the letter after "&" in a button's caption press that button wherever the
-    // focus is, without moving it.
-    std::vector<ACCEL> accessKeys;
+    // None is the default, and a letter alone presses none.
     for (const form::Control &c : form::Controls) {
-        const std::size_t amp = c.caption.find(u'&');
-        if (c.kind != form::Kind::PushButton || amp == std::u16string_view::npos || amp + 1 >= c.caption.size())
-            continue;
-        const char16_t key = c.caption[amp + 1];
-        accessKeys.push_back({FVIRTKEY | FALT, WORD(key >= u'a' && key <= u'z' ? key - u'a' + u'A' : key),
-                              WORD(FirstControlId + int(indexOf(c)))});
+        if (c.kind == form::Kind::PushButton)
+            SetWindowSubclass(m_controls[indexOf(c)], &frmQuorvel::buttonProc, 0, 0);
     }
-    m_accessKeys = CreateAcceleratorTableW(accessKeys.data(), int(accessKeys.size()));
 }
 
 void frmQuorvel::layOut(int dpi)
@@ -280,117 +300,93 @@ void frmQuorvel::show(int showCommand)
 int frmQuorvel::run()
 {
     m_quitOnDestroy = true;
-    int exitCode = 0;
-    loop(true, exitCode);
-    return exitCode;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        handle(message);
+    endTyping();
+    return int(message.wParam);
 }
 
 bool frmQuorvel::handleWaiting()
 {
-    int exitCode = 0;
-    return loop(false, exitCode);
-}
-
-// The one place where the window's thread takes messages and dispatches them. Under Wine
-// each character typed into the pad redraws its scroll bar, some 4 ms: keys typed faster
-// than that wait in the queue, and went in one at a time, 5000 of them took 20 s to catch
-// up. So a character typed into the pad starts a run of typing ahead, and while it lasts
-// each message is offered to it first; the message that ends it, or an empty queue, puts
-// in what it gathered, and that message is then handled as any other.
-bool frmQuorvel::loop(bool untilQuit, int &exitCode)
-{
+    // A timer's message comes only once no posted message and no input waits: this one
+    // marks where the queue ran dry.
+    const UINT_PTR drained = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
     bool any = false;
     MSG message;
-    for (;;) {
-        // Each message taken at once, in its turn: each look into the queue is a call to
-        // Wine's server, and one look a message is what waiting for one takes.
-        if (m_typing.active() || !untilQuit) {
-            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (!m_typing.active())
-                    return any;
-                endTyping();
-                continue;
-            }
-        } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-            exitCode = int(message.wParam);
-            return true;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && !message.hwnd && message.wParam == drained) {
+            KillTimer(nullptr, drained);
+            endTyping();
+            return any;
         }
         any = true;
-        const TypeAhead::Offer offer = m_typing.active() ? m_typing.offer(message) : TypeAhead::Offer::Ends;
-        if (offer == TypeAhead::Offer::Kept)
-            continue;
-        Route route = Route::TranslateAndDispatch; // what a key that only types gets, within a run
-        if (offer == TypeAhead::Offer::Ends) {
-            if (m_typing.active())
-                endTyping();
-            if (message.message == WM_QUIT) {
-                exitCode = int(message.wParam);
-                return true;
-            }
-            route = preTranslateMessage(message);
+        handle(message);
+    }
+    KillTimer(nullptr, drained);
+    endTyping();
+    return true;
+}
+
+// Every message the window's thread takes goes through here. Under Wine each character
+// typed into the pad redraws its scroll bar, some 4 ms: keys typed faster than that wait in
+// the queue, and went in one at a time, 5000 of them took 20 s to catch up. So a character
+// typed into the pad starts a run of typing ahead, which is offered each message first; the
+// message that ends it, or the queue running dry, puts in what it gathered.
+void frmQuorvel::handle(MSG &message)
+{
+    if (m_typing.active()) {
+        switch (m_typing.offer(message)) {
+        case TypeAhead::Offer::Kept: return;
+        case TypeAhead::Offer::Goes: break;
+        case TypeAhead::Offer::Ends: endTyping(); break;
         }
-        if (route == Route::TranslateAndDispatch)
-            TranslateMessage(&message);
-        if (route != Route::Done)
-            DispatchMessageW(&message);
+    } else if (message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message)) {
+        return;
+    }
+    dispatch(message);
+}
+
+void frmQuorvel::dispatch(MSG &message)
+{
+    // The dialog manager: Tab and Shift+Tab, the access keys, Enter and Esc (IDOK and
+    // IDCANCEL, which no control answers), and the focus given back on activation.
+    if (!IsDialogMessageW(m_window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 
 void frmQuorvel::endTyping()
 {
     // A character alone goes to the pad as it came.
-    if (const MSG *alone = m_typing.end())
-        DispatchMessageW(alone);
-}
-
-frmQuorvel::Route frmQuorvel::preTranslateMessage(MSG &message)
-{
-    if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd)))
-        return Route::TranslateAndDispatch;
-    // Hand-made: Esc reaches no control. A multi-line EDIT that the dialog manager has
-    // asked for its keys posts the window WM_CLOSE on Esc, and the window must stay.
-    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE)
-        return Route::Done;
-    if (TranslateAcceleratorW(m_window, m_accessKeys, &message)) {
-        // Hand-made: Wine's DefWindowProc learns that Alt went with a key only from the
-        // WM_SYSKEYDOWN itself. Dispatched, letting Alt go opens no menu; untranslated,
-        // no WM_SYSCHAR beeps.
-        return message.message == WM_SYSKEYDOWN ? Route::Dispatch : Route::Done;
+    if (m_typing.active()) {
+        if (MSG *alone = m_typing.end())
+            dispatch(*alone);
     }
-    // Hand-made: Tab and Shift+Tab go to WM_NEXTDLGCTL below. The dialog manager, in a
-    // window that is not a dialog, selects the whole text of the control it tabs to, so
-    // the next letter typed would replace the pad.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-        if (GetKeyState(VK_CONTROL) < 0)
-            return Route::TranslateAndDispatch;
-        SendMessageW(m_window, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, 0);
-        return Route::Done;
-    }
-    // Hand-made: characters skip the dialog manager, which would press a button for its
-    // letter alone whenever the focus is on a control that takes no characters. One typed
-    // into the pad starts a run of typing ahead, which the loop goes on with.
-    if (message.message == WM_CHAR || message.message == WM_SYSCHAR) {
-        const bool startsRun = message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message);
-        return startsRun ? Route::Done : Route::TranslateAndDispatch;
-    }
-    // Enter becomes IDOK, which no control answers, so the find box does not beep; the
-    // arrow keys stay in their control, each being a group of its own.
-    return IsDialogMessageW(m_window, &message) ? Route::Done : Route::TranslateAndDispatch;
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *self = static_cast<frmQuorvel *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+    if (message == WM_INITDIALOG) {
+        auto *self = reinterpret_cast<frmQuorvel *>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->m_window = window;
+        return FALSE; // show() gives the focus, once the controls are made
     }
     auto *self = reinterpret_cast<frmQuorvel *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
+        return DefDlgProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY)
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return self->handleMessage(window, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK frmQuorvel::dialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    // The class's own procedure answers every message before the dialog manager asks
+    // this one; it is given only because without one no WM_INITDIALOG is sent.
+    return FALSE;
 }
 
 LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -407,6 +403,18 @@ LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPAR
                 return 0;
         }
         break;
+    case WM_GETDLGCODE: {
+        // Tabbing into the pad leaves its caret where it was: with DLGC_HASSETSEL the dialog
+        // manager selects the whole pad, and the next letter typed would replace it. Tab
+        // and Esc are the dialog manager's: a multi-line EDIT given them in a dialog moves
+        // the focus itself, and on Esc posts the window WM_CLOSE, which would close it.
+        LRESULT code = DefSubclassProc(pad, message, wParam, lParam) & ~LRESULT(DLGC_HASSETSEL);
+        const auto *key = reinterpret_cast<const MSG *>(lParam);
+        if (key && key->message == WM_KEYDOWN
+            && (key->wParam == VK_ESCAPE || (key->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0)))
+            code &= ~LRESULT(DLGC_WANTMESSAGE | DLGC_WANTTAB);
+        return code;
+    }
     case WM_KEYDOWN:
         // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
         if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
@@ -445,6 +453,42 @@ LRESULT CALLBACK frmQuorvel::findProc(HWND find, UINT message, WPARAM wParam, LP
     return DefSubclassProc(find, message, wParam, lParam);
 }
 
+LRESULT CALLBACK frmQuorvel::buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    switch (message) {
+    case WM_GETDLGCODE: {
+        // None of the buttons is ever the default: the dialog manager makes a push button
+        // that takes the focus the default, and Enter would press it. A plain letter is
+        // the button's, which does nothing with it: the dialog manager would press the
+        // button whose access key it is, as Alt and the letter do.
+        LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+        if (code & DLGC_DEFPUSHBUTTON)
+            code = (code & ~LRESULT(DLGC_DEFPUSHBUTTON)) | DLGC_UNDEFPUSHBUTTON;
+        const auto *key = reinterpret_cast<const MSG *>(lParam);
+        if (key && key->message == WM_CHAR)
+            code |= DLGC_WANTCHARS;
+        return code;
+    }
+    case BM_SETSTYLE:
+        wParam = (wParam & ~WPARAM(BS_TYPEMASK)) | BS_PUSHBUTTON;
+        break;
+    case BM_CLICK:
+        // How the dialog manager presses a button for its access key. The button would
+        // answer as a mouse click, taking the focus; pressed here without it, the keys
+        // typed next go where they went before.
+        if (IsWindowEnabled(button))
+            SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, &frmQuorvel::buttonProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -455,42 +499,12 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (index < 0 || index >= int(form::Controls.size()))
             return 0; // IDOK and IDCANCEL from Enter and Esc: no button is either
         const form::Control &c = form::Controls[std::size_t(index)];
-        // A click, or the access key through the accelerator table (code 1, no control).
-        if (c.kind == form::Kind::PushButton && (code == BN_CLICKED || (code == 1 && lParam == 0)))
+        if (c.kind == form::Kind::PushButton && code == BN_CLICKED)
             runCommand(index);
         else if (c.kind == form::Kind::SingleLineText && code == EN_CHANGE)
             txtFind_Change();
         return 0;
     }
-    case WM_NEXTDLGCTL: {
-        // What the dialog manager and a multi-line EDIT send for Tab; DefWindowProc,
-        // unlike a dialog's, does nothing with it. The tab order is the controls' order.
-        const HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                         : GetNextDlgTabItem(m_window, GetFocus(), wParam != 0);
-        if (!next)
-            return 0;
-        SetFocus(next);
-        // Tabbing into the find box selects its text, so the next letters replace it.
-        if (!LOWORD(lParam) && next == txtFind)
-            SendMessageW(txtFind, EM_SETSEL, 0, -1);
-        // Moving by keyboard shows which control has the focus.
-        SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_window, focus))
-                m_lastFocus = focus;
-        } else if (m_lastFocus && !HIWORD(wParam)) {
-            SetFocus(m_lastFocus);
-            return 0;
-        }
-        break;
-    case WM_SETFOCUS:
-        if (m_lastFocus)
-            SetFocus(m_lastFocus);
-        return 0;
     case WM_DPICHANGED: {
         layOut(HIWORD(wParam));
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
@@ -505,6 +519,10 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case ShowLoadProblems:
         showLoadProblems();
         return 0;
+    case WM_CLOSE:
+        // A dialog's WM_CLOSE is IDCANCEL, which no control answers; this window closes.
+        DestroyWindow(window);
+        return 0;
     case WM_DESTROY:
         m_window = nullptr;
         if (m_quitOnDestroy)
@@ -513,7 +531,7 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     default:
         break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefDlgProcW(window, message, wParam, lParam);
 }
 
 void frmQuorvel::runCommand(int controlIndex)

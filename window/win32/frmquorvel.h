@@ -58,8 +58,10 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
     static LRESULT CALLBACK findProc(HWND find, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    static LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void layOut(int dpi);
@@ -68,16 +70,11 @@ private:
     void runCommand(int controlIndex);
     void showLoadProblems();
     void warn(std::u16string_view text);
-    bool loop(bool untilQuit, int &exitCode);
+    // A message taken from the queue: offered to the run of typing ahead, then to dispatch().
+    void handle(MSG &message);
+    // The dialog manager's, or translated and dispatched when it is not.
+    void dispatch(MSG &message);
     void endTyping();
-    // What the loop still does with a message once the window's keyboard rules have seen it.
-    enum class Route { Done, Dispatch, TranslateAndDispatch };
-    // The window's keyboard rules, for every message taken from the queue before it is
-    // translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
-    // Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
-    // Shift+Tab move through the controls); Esc reaches no control. A character typed
-    // into the pad starts a run of typing ahead.
-    Route preTranslateMessage(MSG &message);
 
     void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
@@ -96,9 +93,7 @@ private:
     HWND txtFind = nullptr;
     HWND LstName = nullptr;
     HWND TxtFunction = nullptr;
-    HWND m_lastFocus = nullptr; // given back when the window is activated again
     HFONT m_font = nullptr;
-    HACCEL m_accessKeys = nullptr;
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing

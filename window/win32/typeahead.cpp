@@ -38,6 +38,7 @@ bool TypeAhead::begin(const MSG &first)
     // a run, which a key of either ends, so they are asked once: each GetKeyState is a
     // call to Wine's server, tens of microseconds.
     m_keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+    m_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
     return true;
 }
 
@@ -58,22 +59,24 @@ TypeAhead::Offer TypeAhead::offer(const MSG &message)
         return Offer::Kept;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        // A key-down or key-up of a key that only types: no accelerator, Tab or Esc, so
-        // the dialog manager would only translate and dispatch it. The EDIT does nothing
-        // with it, so it may come before the characters gathered land. Its WM_CHAR is
+        // A key-down or key-up of a key that only types: no access key, Tab or Esc, so
+        // the dialog manager only hands it on to the EDIT, which does nothing with it: it
+        // may come before the characters gathered land. Its WM_CHAR is
         // posted, and comes before the input behind it.
         if (!onlyTypes(message.wParam) || (message.message == WM_KEYDOWN && !m_keysType))
             return Offer::Ends;
         m_gathered = true;
-        return Offer::Translate;
+        return Offer::Goes;
     default:
         return Offer::Ends;
     }
 }
 
-const MSG *TypeAhead::end()
+MSG *TypeAhead::end()
 {
     m_active = false;
+    KillTimer(nullptr, m_timer);
+    m_timer = 0;
     if (!m_gathered)
         return &m_first;
     SendMessageW(m_first.hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));

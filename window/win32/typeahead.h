@@ -10,19 +10,20 @@
 // Keys typed into a multi-line EDIT faster than it keeps up, gathered from the message queue
 // and put in with one EM_REPLACESEL: the very edit that the EDIT makes of each typed
 // character, undoable as one run of typing. It takes no message from the queue and
-// dispatches none; the message loop offers it each message while a run lasts.
+// dispatches none; the message loop offers it each message while a run lasts. A timer
+// ends it: its WM_TIMER comes only once no posted message and no input waits.
 class TypeAhead
 {
 public:
     /// What the loop does with a message it offered.
     enum class Offer {
         Kept,      ///< a character of the run: nothing more
-        Translate, ///< a key that only types: translated and dispatched, its character comes next
+        Goes,      ///< a key that only types: handled as any other, the run goes on
         Ends,      ///< not part of the run: end() it, then handle the message as any other
     };
 
     /// Starts a run on a WM_CHAR that types itself into its EDIT; false, and no run, for
-    /// any other message.
+    /// any other message. A timer's message marks where the queue runs dry behind it.
     bool begin(const MSG &first);
     /// True from begin() to end().
     bool active() const { return m_active; }
@@ -30,7 +31,7 @@ public:
     Offer offer(const MSG &message);
     /// Ends the run: what it gathered goes into the EDIT as one edit; a character alone is
     /// handed back, to be dispatched as it came, and nullptr otherwise.
-    const MSG *end();
+    MSG *end();
 
 private:
     MSG m_first{};
@@ -38,4 +39,5 @@ private:
     bool m_active = false;
     bool m_gathered = false;
     bool m_keysType = false;
+    UINT_PTR m_timer = 0;
 };
