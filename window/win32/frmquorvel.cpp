@@ -309,23 +309,17 @@ int frmQuorvel::run()
 
 bool frmQuorvel::handleWaiting()
 {
-    // A timer's message comes only once no posted message and no input waits: this one
-    // marks where the queue ran dry.
-    const UINT_PTR drained = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
+    // Looked at before it is taken, so that taking it never waits.
     bool any = false;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_TIMER && !message.hwnd && message.wParam == drained) {
-            KillTimer(nullptr, drained);
-            endTyping();
-            return any;
-        }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
         any = true;
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
         handle(message);
     }
-    KillTimer(nullptr, drained);
     endTyping();
-    return true;
+    return any;
 }
 
 // Every message the window's thread takes goes through here. Under Wine each character
