@@ -16,6 +16,9 @@ namespace {
 
 constexpr wchar_t WindowClass[] = L"frmQuorvel";
 constexpr UINT ShowLoadProblems = WM_APP + 1;
+constexpr UINT_PTR HideBalloon = 1;
+// As long as Windows shows an edit's balloon before it times out.
+constexpr UINT BalloonShownMs = 10000;
 // Control identifiers stay clear of IDOK and IDCANCEL, which Enter and Esc stand for.
 constexpr int FirstControlId = 1000;
 
@@ -60,7 +63,7 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
         // A dialog class of the window's own: the dialog manager keeps its state in the
         // window's extra bytes, and the class gives the window its name and icons.
@@ -513,6 +516,18 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case ShowLoadProblems:
         showLoadProblems();
         return 0;
+    case WM_TIMER:
+        if (wParam != HideBalloon)
+            break;
+        KillTimer(window, HideBalloon);
+        if (m_balloon) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = window;
+            tool.uId = 1;
+            SendMessageW(m_balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+        }
+        return 0;
     case WM_CLOSE:
         // A dialog's WM_CLOSE is IDCANCEL, which no control answers; this window closes.
         DestroyWindow(window);
@@ -576,6 +591,49 @@ void frmQuorvel::warn(std::u16string_view text)
     // Modal to this window alone: it stands in front of the window it concerns.
     const std::wstring caption = wstring(form::Caption);
     MessageBoxW(m_window, wstring(text).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void frmQuorvel::tell(HWND edit, std::u16string_view text)
+{
+    // A balloon at the edit takes no key: the typing behind it goes on into the edit.
+    const std::wstring title = wstring(form::Caption);
+    std::wstring body = wstring(text);
+    EDITBALLOONTIP tip{sizeof tip, title.c_str(), body.c_str(), TTI_WARNING};
+    if (SendMessageW(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip)))
+        return;
+    // Wine's EDIT shows no balloon and answers FALSE: the same balloon then comes from a
+    // tooltip of the window's own, at the caret, until it times out.
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = m_window;
+    tool.uId = 1;
+    tool.lpszText = body.data();
+    if (!m_balloon) {
+        m_balloon = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_BALLOON,
+                                    0, 0, 0, 0, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(m_balloon, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    RECT place{};
+    GetClientRect(edit, &place);
+    SendMessageW(m_balloon, TTM_SETMAXTIPWIDTH, 0, place.right);
+    SendMessageW(m_balloon, TTM_SETTITLEW, TTI_WARNING, reinterpret_cast<LPARAM>(title.c_str()));
+    SendMessageW(m_balloon, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    POINT caret{};
+    GetCaretPos(&caret);
+    // Its stem at the foot of the caret's line.
+    if (const HDC dc = GetDC(edit)) {
+        const HGDIOBJ old = SelectObject(dc, m_font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        caret.y += metrics.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+    }
+    ClientToScreen(edit, &caret);
+    SendMessageW(m_balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(caret.x, caret.y));
+    SendMessageW(m_balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    SetTimer(m_window, HideBalloon, BalloonShownMs, nullptr);
 }
 
 void frmQuorvel::txtFind_Change()
@@ -678,7 +736,7 @@ void frmQuorvel::TxtFunction_Paste()
     const form::Behaviour::Paste paste = form::Behaviour::pasted(std::move(text));
     SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(paste.text)));
     if (!paste.warning.empty())
-        warn(paste.warning);
+        tell(TxtFunction, paste.warning);
 }
 
 bool frmQuorvel::TxtFunction_Char(wchar_t c)
@@ -696,7 +754,7 @@ bool frmQuorvel::TxtFunction_Char(wchar_t c)
         const form::Behaviour::Paste kept = form::Behaviour::typed(std::move(typed));
         SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept.text).c_str()));
         if (!kept.warning.empty())
-            warn(kept.warning);
+            tell(TxtFunction, kept.warning);
     }
     return !command; // a command is still the EDIT's own
 }

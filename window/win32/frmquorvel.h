@@ -70,6 +70,8 @@ private:
     void runCommand(int controlIndex);
     void showLoadProblems();
     void warn(std::u16string_view text);
+    // Says text at edit without taking the keys typed behind it.
+    void tell(HWND edit, std::u16string_view text);
     // A message taken from the queue: offered to the run of typing ahead, then to dispatch().
     void handle(MSG &message);
     // The dialog manager's, or translated and dispatched when it is not.
@@ -94,6 +96,7 @@ private:
     HWND LstName = nullptr;
     HWND TxtFunction = nullptr;
     HFONT m_font = nullptr;
+    HWND m_balloon = nullptr; // made the first time a warning is said at the pad
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
