@@ -69,6 +69,14 @@ TEST_CASE("Ctrl+Z in the pad takes back an Add, and a Clear, with the text typed
     f.focus(f.pad);
     f.key('Z', Control);
     CHECK(f.padText() == wide(c.typed));
+    // The text comes back with the caret after it, nothing selected: the next key adds
+    // to it rather than replacing it.
+    DWORD start = 0, end = 0;
+    SendMessageW(f.pad, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    CHECK(start == end);
+    CHECK(end == DWORD(c.typed.size()));
+    f.type(L"!");
+    CHECK(f.padText() == wide(c.typed) + L"!");
 }
 
 TEST_CASE("Add appends at the end whatever the caret, and leaves the caret after it")

@@ -386,13 +386,31 @@ INT_PTR CALLBACK frmQuorvel::dialogProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+// The EDIT's own undo, which selects the text it brings back, leaves the caret after it
+// instead: after Clear, the next key typed would otherwise replace the whole pad.
+LRESULT frmQuorvel::undoWithCaret(HWND pad, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DefSubclassProc(pad, message, wParam, lParam);
+    DWORD start = 0, end = 0;
+    SendMessageW(pad, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end)
+        SendMessageW(pad, EM_SETSEL, end, end);
+    return result;
+}
+
 LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
 {
     switch (message) {
     case WM_PASTE:
         reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Paste();
         return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+        return undoWithCaret(pad, message, wParam, lParam);
     case WM_CHAR:
+        // Ctrl+Z: Wine's EDIT sends itself WM_UNDO; Windows' may undo without one.
+        if (wParam == 0x1A)
+            return undoWithCaret(pad, message, wParam, lParam);
         // The pad's character rule, as a paste's: the EDIT would keep or drop these as they come.
         if (wParam == 0 || form::uncarried(char16_t(wParam)) || textrules::isSurrogate(char32_t(wParam))
             || reinterpret_cast<frmQuorvel *>(self)->m_highHalf != 0) {
