@@ -49,7 +49,7 @@ void Behaviour::apiLoad(const platform::NativePath &filename)
         if (warning.empty())
             continue;
         if (!m_loadProblems.empty())
-            m_loadProblems += u'\n';
+            m_loadProblems += MessageLineBreak;
         m_loadProblems += warning;
     }
 }
@@ -70,18 +70,7 @@ int Behaviour::find(std::u16string_view findText) const
 
 std::u16string_view Behaviour::findPasted(std::u16string_view text, std::size_t room)
 {
-    std::size_t end = 0;
-    // Scanning stops one past the room, enough to tell whether the cut splits a pair: what
-    // lies beyond is never kept.
-    const std::size_t scanned = room < text.size() ? room + 1 : text.size();
-    while (end < scanned) {
-        const char16_t c = text[end];
-        if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'\u2028' || c == u'\u2029')
-            break;
-        ++end;
-    }
-    const std::u16string_view line = text.substr(0, end);
-    return line.substr(0, textrules::cutLength(line, room));
+    return findLine(text, room);
 }
 
 std::optional<std::u16string> Behaviour::add(int k, bool padIsEmpty) const
@@ -93,36 +82,14 @@ std::optional<std::u16string> Behaviour::add(int k, bool padIsEmpty) const
 
 Behaviour::Paste Behaviour::pasted(std::u16string text)
 {
-    const std::size_t replaced = replaceUncarried(text);
-    std::size_t loneBreaks = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
-            ++loneBreaks;
-        else if (text[i] == u'\r')
-            ++i; // a CR LF
-    }
-    if (loneBreaks == 0)
-        return {std::move(text), pasteWarning(replaced)};
-    // A CR or an LF alone is a line break too: Qt's pad makes it a paragraph, which Copy
-    // gives as CR LF, so the Win32 pad is given CR LF as well.
-    std::u16string lines;
-    lines.reserve(text.size() + loneBreaks);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            lines += PadLineBreak;
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            lines += text[i];
-        }
-    }
-    return {std::move(lines), pasteWarning(replaced)};
+    Entry entry = enter(Box::Pad, Way::KeyboardPaste, text);
+    return {std::move(entry.text), std::move(entry.warning)};
 }
 
 Behaviour::Paste Behaviour::typed(std::u16string text)
 {
-    const std::size_t replaced = replaceUncarried(text);
-    return {std::move(text), typedWarning(replaced)};
+    Entry entry = enter(Box::Pad, Way::Key, text);
+    return {std::move(entry.text), std::move(entry.warning)};
 }
 
 } // namespace form

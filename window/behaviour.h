@@ -11,6 +11,7 @@
 // so each front end does it to its own pad directly.
 
 #include "load.h"
+#include "textentry.h"
 
 #include <catalogue/declarationtable.h>
 #include <platform/platform.h>
@@ -66,10 +67,8 @@ public:
     /// case, or -1 when none does and the selection stays as it is.
     int find(std::u16string_view findText) const;
 
-    /// What a paste of text into the find box inserts, the same on every build: its first
-    /// line (up to a CR, an LF, U+2028, U+2029 or a NUL) and at most room characters of
-    /// that, never half a surrogate pair. It reads no further than it keeps, so a caller
-    /// may hand it a view of megabytes.
+    /// What a paste of text into the find box inserts: form::findLine, the find box's part
+    /// of form::enter.
     static std::u16string_view findPasted(std::u16string_view text, std::size_t room);
 
     /// What Add appends to the pad for the selected position k (-1 when none is):
@@ -77,9 +76,8 @@ public:
     /// when no entry is selected.
     std::optional<std::u16string> add(int k, bool padIsEmpty) const;
 
-    /// What a paste into the pad inserts, the same on every build: the text with each line
-    /// break as CR LF and each character that some build's pad or clipboard cannot carry
-    /// replaced, and the warning that says so (empty when nothing was replaced).
+    /// What a paste by keyboard into the pad inserts, and its warning: form::enter for the
+    /// pad, whose answer tells the front end how to show the warning as well.
     struct Paste
     {
         std::u16string text;
@@ -87,10 +85,7 @@ public:
     };
     static Paste pasted(std::u16string text);
 
-    /// What keys typed into the pad put in, the same on every build: text with each
-    /// character that some build's pad cannot carry (see replaceUncarried) replaced, and
-    /// the warning that says so (empty when nothing was replaced). A line break typed is
-    /// the pad's own Enter and never comes here.
+    /// What a key typed into the pad puts in, and its warning: form::enter for the pad.
     static Paste typed(std::u16string text);
 
     /// The declaration table, 1500 slots numbered from 1.

@@ -7,6 +7,8 @@
 // cmdCopy, Label1 to Label3, and the handlers named by control and event) come from the
 // design the program follows.
 
+#include "textentry.h"
+
 #include <platform/textrules.h>
 
 #include <array>
@@ -24,6 +26,9 @@ constexpr int pixels(int twips, int dpi = 96)
 {
     return twips * dpi / TwipsPerInch;
 }
+
+/// The declarations file, in the directory that holds the executable.
+constexpr std::u16string_view CatalogueFileName = u"32bitapi.txt";
 
 constexpr std::u16string_view Caption = u"Quorvel For PowerBuilder";
 constexpr int ClientWidth = 7575;  // twips
@@ -107,13 +112,10 @@ constexpr const Control *labelOf(std::string_view name)
 /// colon that ends a label.
 std::u16string spokenName(std::u16string_view caption);
 
-/// The line break of the pad and of the clipboard text.
-constexpr std::u16string_view PadLineBreak = u"\r\n";
-
 /// What Add puts before a declaration: nothing on an empty pad, else an empty line.
 constexpr std::u16string_view addSeparator(bool padIsEmpty)
 {
-    return padIsEmpty ? std::u16string_view() : std::u16string_view(u"\r\n\r\n");
+    return padIsEmpty ? std::u16string_view() : PadEmptyLine;
 }
 
 /// A name longer than this is drawn cut, with an ellipsis; the entry itself stays whole

@@ -1,38 +1,8 @@
 #include "load.h"
-#include "texts.h"
 
 #include <catalogue/namerule.h>
 
 namespace form {
-
-std::size_t replaceUncarried(std::u16string &text)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (uncarried(text[i]) || loneSurrogateAt(text, i)) {
-            text[i] = ReplacementCharacter;
-            ++count;
-        }
-    }
-    return count;
-}
-
-FittedLines fitToControls(std::vector<std::u16string> &lines)
-{
-    FittedLines fitted;
-    int number = 1;
-    for (std::u16string &line : lines) {
-        if (line.size() > LineCharacterLimit) {
-            line.resize(textrules::cutLength(line, LineCharacterLimit));
-            line.shrink_to_fit(); // a line of megabytes gives its memory back
-            fitted.cut.push_back(number);
-        }
-        if (replaceUncarried(line) != 0)
-            fitted.replaced.push_back(number);
-        ++number;
-    }
-    return fitted;
-}
 
 catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
 {
@@ -40,7 +10,6 @@ catalogue::DeclarationLines readCatalogue(const catalogue::NativePath &filename)
         catalogue::DeclarationLines file;
         file.stop = catalogue::DeclarationLines::Stop::Failed;
         file.problem = catalogue::OpenProblem::System;
-        file.reason = UnknownProgramFolder;
         return file;
     }
     return catalogue::readDeclarationLines(filename, catalogue::DeclarationTable::SlotCount);

@@ -33,6 +33,16 @@ std::u16string problemText(const catalogue::DeclarationLines &file)
     return file.reason.empty() ? systemError(file.code) : file.reason;
 }
 
+// What the warnings call a text that came in by way.
+std::u16string_view cameIn(Way way)
+{
+    if (typedWay(way))
+        return u"输入的文本";
+    if (way == Way::Drop)
+        return u"拖放的文本";
+    return u"粘贴的文本";
+}
+
 // "第 3、7 行": the first few line numbers, and how many there are in all.
 std::u16string lineNumbers(const std::vector<int> &numbers)
 {
@@ -66,14 +76,15 @@ std::u16string quoted(std::u16string_view path)
 
 // What stopped the read before the end, if anything.
 std::u16string stopWarning(const std::u16string &quoted, const catalogue::DeclarationLines &file,
-                           std::u16string_view programFolder)
+                           bool folderKnown, std::u16string_view programFolder)
 {
     using Stop = catalogue::DeclarationLines::Stop;
     switch (file.stop) {
     case Stop::End:
         return {};
     case Stop::Failed:
-        return u"无法读取声明文件 " + quoted + u"：" + problemText(file)
+        return u"无法读取声明文件 " + quoted + u"："
+            + (folderKnown ? problemText(file) : std::u16string(UnknownProgramFolder))
             + u"。函数列表为空。\n" + placeHint(programFolder);
     case Stop::LineLimit: {
         const std::u16string slots = decimal(catalogue::DeclarationTable::SlotCount);
@@ -96,19 +107,27 @@ std::u16string placeHint(std::u16string_view programFolder)
     return u"请把 " + std::u16string(CatalogueFileName) + u" 放在" + folder + u"中，然后重新启动程序。";
 }
 
-std::u16string pasteWarning(std::size_t count)
+std::u16string replacedWarning(Way way, std::size_t count)
 {
     if (count == 0)
         return {};
-    return u"粘贴的文本中有 " + decimal(count)
-        + u" 个" + std::u16string(UncarriedSaid);
+    return std::u16string(cameIn(way)) + u"中有 " + decimal(count) + u" 个" + std::u16string(UncarriedSaid);
+}
+
+std::u16string pasteWarning(std::size_t count)
+{
+    return replacedWarning(Way::KeyboardPaste, count);
 }
 
 std::u16string typedWarning(std::size_t count)
 {
-    if (count == 0)
-        return {};
-    return u"输入的文本中有 " + decimal(count) + u" 个" + std::u16string(UncarriedSaid);
+    return replacedWarning(Way::Key, count);
+}
+
+std::u16string cutWarning(Way way, std::size_t kept, std::size_t line)
+{
+    return std::u16string(cameIn(way)) + u"超过了文本框一次能接收的长度：只放入了前 "
+        + decimal(kept) + u" 个字符（到第 " + decimal(line) + u" 行），其后的文本没有放入。";
 }
 
 std::u16string copyFailed()
@@ -137,7 +156,7 @@ std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted)
     }
     if (!fitted.replaced.empty()) {
         if (!warning.empty())
-            warning += u'\n';
+            warning += MessageLineBreak;
         warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(fitted.replaced)
             + u"含有" + std::u16string(UncarriedSaid);
     }
@@ -154,18 +173,18 @@ std::u16string loadWarning(std::u16string_view path, const catalogue::Declaratio
     }
     if (file.changed) {
         if (!warning.empty())
-            warning += u'\n';
+            warning += MessageLineBreak;
         warning += u"声明文件 " + quoted(path) + u" 在读取时被改动，列表中可能混有改动前后两个版本的行，请在文件写完后重新启动程序。";
     }
     if (!file.marksDropped.empty()) {
         if (!warning.empty())
-            warning += u'\n';
+            warning += MessageLineBreak;
         warning += u"声明文件 " + quoted(path) + u" 的" + lineNumbers(file.marksDropped)
             + u"以字节顺序标记（多为拼接文件时留下）开头，已将其去掉。";
     }
-    const std::u16string stopped = stopWarning(quoted(path), file, programFolder);
+    const std::u16string stopped = stopWarning(quoted(path), file, !path.empty(), programFolder);
     if (!warning.empty() && !stopped.empty())
-        warning += u'\n';
+        warning += MessageLineBreak;
     return warning + stopped;
 }
 

@@ -5,9 +5,11 @@
 // message when the window cannot be made. The layers below hand up facts (a problem, the
 // system's own words, a number) and these word them.
 
-#include "load.h"
+#include "form.h"
+#include "textentry.h"
 
 #include <catalogue/declarationfile.h>
+#include <catalogue/declarationtable.h>
 
 #include <cstddef>
 #include <string>
@@ -31,6 +33,16 @@ constexpr char NoDisplayMessage[] = "quorvel: 本程序需要图形显示环境�
 /// system's is.
 constexpr std::u16string_view WarningButton = u"确定";
 
+/// The captions of the text boxes' context menus, "&" marking the access key: the
+/// window's language, whatever the system's, as on the Win32 build's own menus.
+constexpr std::u16string_view MenuUndo = u"撤销(&U)";
+constexpr std::u16string_view MenuRedo = u"重做(&R)";
+constexpr std::u16string_view MenuCut = u"剪切(&T)";
+constexpr std::u16string_view MenuCopy = u"复制(&C)";
+constexpr std::u16string_view MenuPaste = u"粘贴(&P)";
+constexpr std::u16string_view MenuDelete = u"删除(&D)";
+constexpr std::u16string_view MenuSelectAll = u"全选(&A)";
+
 /// The warning for a file that was not read whole, or the empty text when it was.
 /// path is the file as the user would type it; a file that could not be read is
 /// followed by placeHint(programFolder).
@@ -51,6 +63,15 @@ std::u16string pasteWarning(std::size_t count);
 /// The warning after keys typed into the pad had count characters replaced, or the empty
 /// text when count is 0.
 std::u16string typedWarning(std::size_t count);
+
+/// The warning after text that came into the pad by way had count characters replaced, or
+/// the empty text when count is 0: typedWarning for the typed ways, a drop's own words, and
+/// pasteWarning for the others.
+std::u16string replacedWarning(Way way, std::size_t count);
+
+/// The warning after text that came into the pad by way was cut: only its first kept
+/// characters went in, up to line line of them, and nothing after.
+std::u16string cutWarning(Way way, std::size_t kept, std::size_t line);
 
 /// The warning when Copy could not put the pad on the clipboard, because another program
 /// kept it open or the system refused it; the pad is unchanged.

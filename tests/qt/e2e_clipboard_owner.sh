@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Pastes from X clipboard owners that keep a paste waiting: one that never answers and one
 # that sends its text in endless pieces. Each paste gives up within its bound and says so,
-# and the window then answers the keyboard. Prints how long each paste took.
+# and the window then answers the keyboard. Prints how long each paste took. The context
+# menus open at once whatever the owner does, and a paste of many lines sent in pieces,
+# by Ctrl+V or by the pad menu's Paste, arrives whole.
 # Usage: e2e_clipboard_owner.sh <quorvel executable> <catalogue fixture> <clipboard owner>
 set -euo pipefail
 . "$(dirname "$0")/../x11lib.sh"
@@ -43,6 +45,75 @@ paste_from() {
 paste_from silent "" "find box"
 paste_from silent "Tab Tab" "pad"
 paste_from endless "" "pad"
+
+# A right-click asks nothing of the owner: each menu opens, and Esc closes it, at once.
+"$owner" silent >"$work/menu-owner.out" &
+owner_pid=$!
+pids+=("$owner_pid")
+wait_for grep -q ready "$work/menu-owner.out" || fail "the silent owner did not take the clipboard"
+for at in "find box:120:40" "pad:120:220"; do
+    IFS=: read -r control x y <<<"$at"
+    start=$(date +%s%N)
+    xdotool mousemove --window "$window" "$x" "$y" click 3
+    menu_open() { [ "$(xdotool search --onlyvisible --classname quorvel 2>/dev/null | wc -l)" -ge 2 ]; }
+    wait_for_tenths 30 menu_open || fail "the $control's menu did not open within 3 s of a right-click, with an owner that never answers"
+    end=$(date +%s%N)
+    echo "the $control's menu, with an owner that never answers: open after $(((end - start) / 1000000)) ms"
+    xdotool key Escape
+    xdotool windowfocus --sync "$window"
+done
+kill "$owner_pid"
+wait "$owner_pid" 2>/dev/null || true
+
+# Many lines in pieces: the pad takes every one, by Ctrl+V and by its menu's Paste, and
+# Copy gives them back with CR LF.
+for how in "ctrl+v" "menu"; do
+    "$owner" pieces >"$work/pieces-$how.out" &
+    owner_pid=$!
+    pids+=("$owner_pid")
+    wait_for grep -q ready "$work/pieces-$how.out" || fail "the pieces owner did not take the clipboard"
+    xdotool mousemove --window "$window" 120 220 click 1
+    xdotool key alt+l
+    if [ "$how" = ctrl+v ]; then
+        xdotool key ctrl+v
+    else
+        xdotool key Menu
+        sleep 0.3
+        xdotool key p
+    fi
+    # Copy a second later: pressed at once, behind the paste, it has met the paste giving
+    # up on this owner, which an outside read answered in 0.1 s just before.
+    sleep 1
+    xdotool key alt+c
+    lines_copied() { xclip -o -selection clipboard 2>/dev/null | grep -c $'\r$' >"$work/count"; [ "$(cat "$work/count")" = 100000 ]; }
+    wait_for lines_copied || fail "a paste by $how of 100 000 lines in pieces left $(cat "$work/count") lines in the pad"
+    [ "$(windows)" -eq 1 ] || fail "a paste by $how of 100 000 lines said something, though nothing was cut"
+    echo "a paste by $how of 100 000 lines sent in pieces: all of them in the pad"
+    kill "$owner_pid" 2>/dev/null || true
+    wait "$owner_pid" 2>/dev/null || true
+done
+xdotool key alt+l
+
+# The pad menu's Paste waits for an owner that answers after 2 s no longer than the bound.
+"$owner" slow >"$work/slow.out" &
+owner_pid=$!
+pids+=("$owner_pid")
+wait_for grep -q ready "$work/slow.out" || fail "the slow owner did not take the clipboard"
+xdotool mousemove --window "$window" 120 220 click 1
+start=$(date +%s%N)
+xdotool key Menu
+sleep 0.3
+xdotool key p
+wait_for warned || fail "the pad menu's Paste from an owner answering after 2 s said nothing"
+end=$(date +%s%N)
+took=$(((end - start) / 1000000))
+echo "the pad menu's Paste from an owner answering after 2 s: warned after $took ms"
+[ "$took" -lt 1900 ] || fail "the pad menu's Paste waited $took ms, past its bound"
+xdotool key Return
+wait_for closed || fail "the warning after the menu's Paste did not close"
+xdotool windowfocus --sync "$window"
+kill "$owner_pid" 2>/dev/null || true
+wait "$owner_pid" 2>/dev/null || true
 
 # The window answers, with the focus back in the pad, which the pastes left empty.
 xdotool type --delay 20 'typed'

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QToolTip>
 
 namespace {
 
@@ -70,6 +71,7 @@ private slots:
     void accessKeysFromAnywhere();
     void accessKeyActsAtOnce();
     void tabLeavesThePad();
+    void textSetByCodeWhileKeysAreTyped();
 };
 
 void tst_Pad::add_data()
@@ -222,6 +224,14 @@ void tst_Pad::undoAfterAddAndClear()
     QCOMPARE(copied(f), QString());
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(copied(f), qs(c.typed));
+    // Qt's own undo: the text comes back unselected, the caret after it, so the next key
+    // adds to it, and Ctrl+Z then takes back that key alone.
+    QVERIFY(!f.pad->textCursor().hasSelection());
+    QCOMPARE(f.pad->textCursor().position(), int(c.typed.size()));
+    QTest::keyClicks(f.pad, QStringLiteral("!"));
+    QCOMPARE(copied(f), qs(c.typed) + QStringLiteral("!"));
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(copied(f), qs(c.typed));
 }
 
 void tst_Pad::paste_data()
@@ -282,13 +292,15 @@ void tst_Pad::typedLikePasted()
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
     typeCharacters(f, typed);
-    QCoreApplication::processEvents();
-    const QList<QMessageBox *> boxes = f.window->findChildren<QMessageBox *>(QStringLiteral("typedProblem"));
-    QCOMPARE(!boxes.isEmpty(), warned);
-    for (QMessageBox *box : boxes) {
-        QCOMPARE(box->windowModality(), Qt::WindowModal);
-        QVERIFY(!box->text().isEmpty());
-        box->close();
+    letTheLoopWait();
+    // Said in a tip at the pad, which takes no key; never in a box, which would.
+    QCOMPARE(f.window->findChildren<QMessageBox *>().size(), 0);
+    if (warned) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith(qs(u"输入的文本中有")));
+        QToolTip::hideText();
+    } else {
+        QVERIFY(!QToolTip::isVisible());
     }
     QCOMPARE(copied(f), expected);
 }
@@ -340,6 +352,30 @@ void tst_Pad::tabLeavesThePad()
     QTest::keyClick(f.pad, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.add);
     QCOMPARE(f.pad->toPlainText(), QStringLiteral("x"));
+}
+
+void tst_Pad::textSetByCodeWhileKeysAreTyped()
+{
+    // Keys sent straight to the pad leave their run open until the loop waits; text set by
+    // code in the meantime replaces theirs, and what is typed next follows it.
+    WindowFixture f(fixture);
+    QVERIFY(f.showAndActivate());
+    f.pad->setFocus();
+    QTest::keyClicks(f.pad, QStringLiteral("abc"));
+    f.pad->setPlainText(QStringLiteral("xyz"));
+    f.pad->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.pad, QStringLiteral("d"));
+    QCOMPARE(f.pad->toPlainText(), QStringLiteral("xyzd"));
+    letTheLoopWait();
+    QCOMPARE(copied(f), QStringLiteral("xyzd"));
+    f.pad->clear();
+    QTest::keyClicks(f.pad, QStringLiteral("e"));
+    f.pad->clear();
+    letTheLoopWait();
+    QCOMPARE(copied(f), QString());
+    QTest::keyClicks(f.pad, QStringLiteral("fg"));
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(copied(f), QString());
 }
 
 QTEST_MAIN(tst_Pad)

@@ -5,12 +5,14 @@
 
 #include <window/qt/frmquorvel.h>
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -35,6 +37,16 @@ inline QStringList qnames(const std::vector<std::string> &names)
     for (const std::string &name : names)
         list.append(QString::fromStdString(name));
     return list;
+}
+
+// Runs the event loop until it is about to wait, as the program's loop does between bursts
+// of input: what it does then (the pad closes its run of typed keys) is done.
+inline void letTheLoopWait()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents();
 }
 
 // A window opened on a catalogue written for the test, with its controls found the

@@ -1,15 +1,15 @@
 #include "findedit.h"
+#include "clipboardtext.h"
+#include "editmenu.h"
 #include "qtext.h"
-#include "x11clipboard.h"
 
-#include <window/behaviour.h>
+#include <window/texts.h>
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 
 FindEdit::FindEdit(QWidget *parent)
@@ -17,40 +17,68 @@ FindEdit::FindEdit(QWidget *parent)
 {
 }
 
-QString FindEdit::head(const QString &text) const
+QString FindEdit::kept(form::Way way, const QString &text) const
 {
-    const std::u16string_view kept = form::Behaviour::findPasted(
-        {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())}, std::size_t(maxLength()));
-    return qtext(kept);
+    const std::size_t room = form::roomIn(std::size_t(maxLength()), std::size_t(this->text().size()),
+                                          std::size_t(selectedText().size()));
+    return qtext(form::enter(form::Box::Find, way,
+                             {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())}, room)
+                     .text);
 }
 
-void FindEdit::pasteFrom(QClipboard::Mode mode)
+void FindEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
 {
     if (isReadOnly())
         return;
-    QString warning;
-    const QString text = head(x11clipboard::pasteText(mode, std::size_t(maxLength()), warning));
+    // One unit past the box's limit tells the rule whether its cut splits a pair.
+    const clipboardtext::Paste paste = clipboardtext::read(mode, std::size_t(maxLength()) + 1, true);
+    const QString text = kept(way, paste.text);
     if (!text.isEmpty() || hasSelectedText())
         insert(text);
-    if (!warning.isEmpty())
-        emit pasteWarned(warning);
+    if (!paste.warning.isEmpty())
+        emit pasteWarned(paste.warning);
 }
 
 void FindEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event == QKeySequence::Paste) {
-        pasteFrom(QClipboard::Clipboard);
+        pasteFrom(QClipboard::Clipboard, form::Way::KeyboardPaste);
         event->accept();
         return;
     }
+    // A typed character that would end the line is left out, as the rule says; Enter and
+    // the other keys without text are the box's own.
+    if (!event->text().isEmpty() && !isReadOnly() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && event->text().front().category() != QChar::Other_Control) {
+        const QString typed = kept(form::Way::Key, event->text());
+        if (typed != event->text()) {
+            if (!typed.isEmpty())
+                insert(typed);
+            event->accept();
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void FindEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = kept(form::Way::InputMethod, event->commitString());
+    if (committed == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent ruled(event->preeditString(), event->attributes());
+    ruled.setCommitString(committed, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&ruled);
+    event->setAccepted(ruled.isAccepted());
 }
 
 void FindEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
         deselect();
-        pasteFrom(QClipboard::Selection);
+        pasteFrom(QClipboard::Selection, form::Way::Selection);
         event->accept();
         return;
     }
@@ -59,17 +87,23 @@ void FindEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void FindEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createStandardContextMenu();
-    // The menu's Paste is known by the key it shows, whatever the language of its words.
-    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction *action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste") && !action->text().endsWith(pasteKey))
-            continue;
-        disconnect(action, &QAction::triggered, nullptr, nullptr);
-        connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    const bool writable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    editmenu::popup(this, event->globalPos(),
+                    {
+                        {form::MenuUndo, QKeySequence::Undo, writable && isUndoAvailable(), [this] { undo(); }},
+                        {form::MenuRedo, QKeySequence::Redo, writable && isRedoAvailable(), [this] { redo(); }},
+                        {},
+                        {form::MenuCut, QKeySequence::Cut, writable && selected, [this] { cut(); }},
+                        {form::MenuCopy, QKeySequence::Copy, selected, [this] { copy(); }},
+                        // Offered whatever the clipboard holds: asking would wait for its owner.
+                        {form::MenuPaste, QKeySequence::Paste, writable,
+                         [this] { pasteFrom(QClipboard::Clipboard, form::Way::MenuPaste); }},
+                        {form::MenuDelete, QKeySequence::Delete, writable && selected, [this] { del(); }},
+                        {},
+                        {form::MenuSelectAll, QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); }},
+                    });
+    event->accept();
 }
 
 void FindEdit::dropEvent(QDropEvent *event)
@@ -79,9 +113,9 @@ void FindEdit::dropEvent(QDropEvent *event)
         QLineEdit::dropEvent(event);
         return;
     }
-    QMimeData kept;
-    kept.setText(head(source->text()));
-    QDropEvent cut(event->position(), event->possibleActions(), &kept, event->buttons(), event->modifiers());
+    QMimeData ruled;
+    ruled.setText(kept(form::Way::Drop, source->text()));
+    QDropEvent cut(event->position(), event->possibleActions(), &ruled, event->buttons(), event->modifiers());
     cut.setDropAction(event->proposedAction());
     QLineEdit::dropEvent(&cut);
     event->setDropAction(cut.dropAction());

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <window/textentry.h>
+
 #include <QClipboard>
 #include <QLineEdit>
 
 // The find box. A QLineEdit takes a paste whole, line breaks and all, and then nothing
-// matches; every way a text comes in from outside (Ctrl+V, Shift+Insert, the context menu,
-// the middle button's selection and a drop) goes through form::Behaviour::findPasted, as
-// the Win32 build's box does.
+// matches; every way a text comes in (a key, an input method, Ctrl+V, Shift+Insert, the
+// context menu, the middle button's selection and a drop) goes through form::enter, as the
+// Win32 build's box does.
 class FindEdit : public QLineEdit
 {
     Q_OBJECT
@@ -14,8 +16,8 @@ class FindEdit : public QLineEdit
 public:
     explicit FindEdit(QWidget *parent = nullptr);
 
-    /// Pastes what form::Behaviour::findPasted keeps of the clipboard in mode.
-    void pasteFrom(QClipboard::Mode mode);
+    /// Pastes what form::enter keeps of the clipboard in mode, come in by way.
+    void pasteFrom(QClipboard::Mode mode, form::Way way);
 
 signals:
     /// A paste gave up waiting for the clipboard; warning says so.
@@ -23,10 +25,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QString head(const QString &text) const;
+    QString kept(form::Way way, const QString &text) const;
 };

@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -178,8 +179,7 @@ void frmQuorvel::createControls()
             pad->setWordWrapMode(QTextOption::WordWrap);
             pad->setTabChangesFocus(true);
             connect(pad, &PadEdit::pasteWarned, this, &frmQuorvel::showPasteProblem);
-            connect(pad, &PadEdit::typedWarned, this,
-                    [this](const QString &warning) { warn(QStringLiteral("typedProblem"), warning); });
+            connect(pad, &PadEdit::typedWarned, this, &frmQuorvel::showTypedProblem);
             widget = TxtFunction = pad;
             break;
         }
@@ -304,6 +304,15 @@ void frmQuorvel::showPasteProblem(const QString &warning)
     warn(QStringLiteral("pasteProblem"), warning);
 }
 
+void frmQuorvel::showTypedProblem(const QString &warning)
+{
+    // A tip at the caret, which takes no key: the user may be typing on, and a message box
+    // would take the keys typed behind the one it is about.
+    const QRect caret = TxtFunction->cursorRect();
+    QToolTip::showText(TxtFunction->viewport()->mapToGlobal(caret.bottomLeft()), warning, TxtFunction->viewport(),
+                       QRect(), -1);
+}
+
 void frmQuorvel::txtFind_Change()
 {
     const int row = m_behaviour.find(view(txtFind->text()));
@@ -328,7 +337,7 @@ QString frmQuorvel::padText() const
     // Written in one pass into a text of the final size: a pad of 50 MB holds half a
     // million breaks, and replacing them one kind after the other copies it each time.
     const QString raw = TxtFunction->document()->toRawText();
-    const auto isBreak = [](QChar c) { return c == QChar::ParagraphSeparator || c == QChar::LineSeparator; };
+    const auto isBreak = [](QChar c) { return c == form::ParagraphSeparator || c == form::LineSeparator; };
     const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isBreak);
     if (breaks == 0)
         return raw;
@@ -348,7 +357,7 @@ QString frmQuorvel::padText() const
 
 void frmQuorvel::CmdAppend_Click()
 {
-    TxtFunction->flushTyped(); // the keys typed before the click come first
+    TxtFunction->endTypedRun(); // the keys typed before the click come first
     QTextDocument *document = TxtFunction->document();
     const std::optional<std::u16string> added = m_behaviour.add(selectedPosition(), document->characterCount() <= 1);
     if (!added)
@@ -368,7 +377,7 @@ void frmQuorvel::CmdAppend_Click()
 
 void frmQuorvel::cmdClear_Click()
 {
-    TxtFunction->flushTyped(); // so that Ctrl+Z brings back every key typed before
+    TxtFunction->endTypedRun(); // so that Ctrl+Z brings back every key typed before
     // An edit through a cursor rather than setPlainText, which would empty the undo
     // stack: Ctrl+Z brings back what Clear took, hand-typed text included.
     QTextCursor all(TxtFunction->document());
@@ -379,6 +388,6 @@ void frmQuorvel::cmdClear_Click()
 
 void frmQuorvel::cmdCopy_Click()
 {
-    TxtFunction->flushTyped();
+    TxtFunction->endTypedRun();
     QGuiApplication::clipboard()->setText(padText());
 }

@@ -48,6 +48,7 @@ private:
     QString padText() const;
     void showLoadProblems();
     void showPasteProblem(const QString &warning);
+    void showTypedProblem(const QString &warning);
     void warn(const QString &objectName, const QString &warning);
     void boundToScreens();
     void keepTitleBarInReach();

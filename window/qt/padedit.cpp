@@ -1,68 +1,43 @@
 #include "padedit.h"
+#include "clipboardtext.h"
+#include "editmenu.h"
 #include "qtext.h"
-#include "x11clipboard.h"
 
 #include <platform/textrules.h>
-#include <window/behaviour.h>
-#include <window/form.h>
+#include <window/texts.h>
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMimeData>
-#include <QTextCursor>
-#include <QWindow>
+#include <QMouseEvent>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-// True when a code point of text passes the test, a pair of surrogates read as one.
-template <typename Test>
-bool anyCodePoint(const QString &text, Test test)
+std::u16string_view units(const QString &text)
 {
-    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
-    for (std::size_t i = 0; i < units.size();)
-        if (test(textrules::codePointAt(units, i)))
-            return true;
-    return false;
-}
-
-// True for a character Qt's text control would not keep as typed: it drops the format
-// characters (U+FEFF) and those not assigned (U+FDD0, U+FFFE), and takes U+2028 and U+2029
-// for breaks. The control characters other than NUL are the control's own keys.
-bool controlChanges(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    case QChar::Other_Control:
-        return c == 0;
-    default:
-        return false;
-    }
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
 }
 
 // A key whose only effect in the pad is to type its text where the caret is: Enter, Tab,
-// Backspace, the arrows and every key with Ctrl or Alt do more.
+// Backspace, the arrows and every key with Ctrl or Alt do more. NUL types, and the rule
+// replaces it; the other control characters are the control's own keys.
 bool typesOnly(const QKeyEvent *key)
 {
     if (key->text().isEmpty() || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         return false;
-    return !anyCodePoint(key->text(), [](char32_t c) { return QChar::category(c) == QChar::Other_Control && c != 0; });
-}
-
-// True when the control, given the text, would not put it in as it stands.
-bool controlChangesIt(const QString &text)
-{
-    return anyCodePoint(text, controlChanges);
+    const std::u16string_view text = units(key->text());
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = textrules::codePointAt(text, i);
+        if (QChar::category(c) == QChar::Other_Control && c != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,33 +45,38 @@ bool controlChangesIt(const QString &text)
 PadEdit::PadEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // The loop waits only once every queued event is delivered: the run is then complete.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PadEdit::endTypedRun);
 }
 
-void PadEdit::flushTyped()
+void PadEdit::endTypedRun()
 {
-    if (m_held.isEmpty())
+    if (m_run.isNull())
         return;
-    // Taken first: the insertion below may send events that would flush again.
-    const QString text = std::exchange(m_held, QString());
-    // As the control types a key: into its own cursor, replacing any selection, so that
-    // the run joins the typing before it in the undo.
-    QTextCursor cursor = textCursor();
-    cursor.insertText(text);
-    setTextCursor(cursor);
+    // Taken first: closing the block lays the pad out, which may send events that end it again.
+    QTextCursor run = std::exchange(m_run, QTextCursor());
+    const std::size_t replaced = std::exchange(m_runReplaced, 0);
+    run.endEditBlock();
     ensureCursorVisible();
+    if (replaced != 0) {
+        form::Entry told;
+        told.warning = form::replacedWarning(form::Way::TypedRun, replaced);
+        told.notice = form::Notice::Tip;
+        tell(told);
+    }
 }
 
-bool PadEdit::keepsHeld(const QEvent *event) const
+bool PadEdit::continuesRun(const QEvent *event) const
 {
     switch (event->type()) {
-    case QEvent::Paint:
-        return true; // drawing what the pad held a moment ago changes nothing
     case QEvent::ShortcutOverride: // the key itself follows at once
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
         return typesOnly(static_cast<const QKeyEvent *>(event));
-    case QEvent::KeyPress: // keyPressEvent decides
-        return typesOnly(static_cast<const QKeyEvent *>(event));
-    case QEvent::KeyRelease: // a held key's release: the flush posted at the first key follows
-        return typesOnly(static_cast<const QKeyEvent *>(event));
+    case QEvent::InputMethodQuery: // asked at each key; none of these needs the layout
+        return !(static_cast<const QInputMethodQueryEvent *>(event)->queries()
+                 & ~(Qt::ImEnabled | Qt::ImHints | Qt::ImReadOnly));
     default:
         return false;
     }
@@ -104,128 +84,142 @@ bool PadEdit::keepsHeld(const QEvent *event) const
 
 bool PadEdit::event(QEvent *event)
 {
-    // The window the keys come through exists once the pad is shown, and may change with it.
-    if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
-        if (QWindow *handle = window()->windowHandle(); handle != m_watched) {
-            if (m_watched)
-                m_watched->removeEventFilter(this);
-            m_watched = handle;
-            if (handle)
-                handle->installEventFilter(this);
-        }
-    }
-    if (!m_held.isEmpty() && !keepsHeld(event))
-        flushTyped();
+    if (!m_run.isNull() && !continuesRun(event))
+        endTypedRun();
     return QPlainTextEdit::event(event);
-}
-
-bool PadEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    // The window hands the pad the very key press it was given; one the window did not bring
-    // was sent by code, which may read the pad at once. A shortcut's check may reach the window
-    // between the press and its delivery, so only the release forgets it.
-    if (watched == m_watched) {
-        if (event->type() == QEvent::KeyPress)
-            m_fromWindow = event;
-        else if (event->type() == QEvent::KeyRelease)
-            m_fromWindow = nullptr;
-    }
-    return QPlainTextEdit::eventFilter(watched, event);
 }
 
 bool PadEdit::viewportEvent(QEvent *event)
 {
-    // Clicks, the wheel, drops and the context menu reach the viewport, not the pad.
-    if (!m_held.isEmpty() && event->type() != QEvent::Paint)
-        flushTyped();
+    // Paints, clicks, the wheel, drops and the context menu reach the viewport, and each
+    // needs the layout.
+    endTypedRun();
     // The middle button pastes X11's primary selection, which waits like the clipboard.
     if (event->type() == QEvent::MouseButtonRelease && !isReadOnly()
         && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
         && QGuiApplication::clipboard()->supportsSelection()) {
         setTextCursor(cursorForPosition(static_cast<QMouseEvent *>(event)->position().toPoint()));
-        pasteFrom(QClipboard::Selection);
+        pasteFrom(QClipboard::Selection, form::Way::Selection);
         return true;
     }
     return QPlainTextEdit::viewportEvent(event);
 }
 
-void PadEdit::pasteFrom(QClipboard::Mode mode)
+void PadEdit::tell(const form::Entry &entry)
 {
-    flushTyped();
+    if (entry.warning.empty())
+        return;
+    // Told once the text is in and the event that brought it is over.
+    const bool tip = entry.notice == form::Notice::Tip;
+    QMetaObject::invokeMethod(
+        this,
+        [this, tip, warning = qtext(entry.warning)] {
+            if (tip)
+                emit typedWarned(warning);
+            else
+                emit pasteWarned(warning);
+        },
+        Qt::QueuedConnection);
+}
+
+void PadEdit::insertEntry(const form::Entry &entry)
+{
+    endTypedRun();
+    if (!entry.text.empty()) {
+        // The control's own insertion, of plain text only, in one edit.
+        QMimeData plain;
+        plain.setText(qtext(entry.text));
+        QPlainTextEdit::insertFromMimeData(&plain);
+    }
+    tell(entry);
+}
+
+void PadEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
+{
+    endTypedRun();
     if (isReadOnly())
         return;
-    QString warning;
-    const QString text = x11clipboard::pasteText(mode, SIZE_MAX, warning);
-    if (!text.isEmpty()) {
-        QMimeData plain;
-        plain.setText(text);
-        insertFromMimeData(&plain);
-    }
-    if (!warning.isEmpty())
-        emit pasteWarned(warning);
+    const clipboardtext::Paste paste = clipboardtext::read(mode, form::PadEntryLimit, false);
+    if (!paste.text.isEmpty() || paste.cut)
+        insertEntry(form::enter(form::Box::Pad, way, units(paste.text), form::PadEntryLimit, paste.cut));
+    if (!paste.warning.isEmpty())
+        emit pasteWarned(paste.warning);
 }
 
 void PadEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool fromWindow = event == std::exchange(m_fromWindow, nullptr);
     if (event == QKeySequence::Paste) {
-        pasteFrom(QClipboard::Clipboard);
+        pasteFrom(QClipboard::Clipboard, form::Way::KeyboardPaste);
         event->accept();
         return;
     }
     if (!typesOnly(event) || isReadOnly() || overwriteMode()) {
-        flushTyped();
+        endTypedRun();
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    // The same rule as a paste's and the load's, so that what a key types is what the
-    // other build's pad holds too.
-    const form::Behaviour::Paste typed = form::Behaviour::typed(event->text().toStdU16String());
-    const QString text = qtext(typed.text);
-    if (!typed.warning.empty())
-        QMetaObject::invokeMethod(
-            this, [this, warning = qtext(typed.warning)] { emit typedWarned(warning); },
-            Qt::QueuedConnection);
-    if (fromWindow) {
-        // The window system hands over all the input it has queued before the loop runs
-        // what is posted, so a flush posted at the first key held comes after the last key
-        // queued behind it.
-        m_held += text;
-        if (!m_flushPosted) {
-            m_flushPosted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_flushPosted = false;
-                    flushTyped();
-                },
-                Qt::QueuedConnection);
-        }
-        event->accept();
+    const form::Entry typed = form::enter(form::Box::Pad, form::Way::Key, units(event->text()));
+    if (m_run.isNull()) {
+        m_run = textCursor();
+        m_run.beginEditBlock();
+    }
+    // As the control types a key: where its caret is, replacing any selection; the caret,
+    // a cursor of the same document, moves past what goes in.
+    QTextCursor caret = textCursor();
+    caret.insertText(qtext(typed.text));
+    m_runReplaced += typed.replaced;
+    event->accept();
+}
+
+void PadEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    endTypedRun();
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    if (!m_held.isEmpty() || controlChangesIt(event->text())) {
-        m_held += text;
-        flushTyped();
-        event->accept();
-        return;
+    const form::Entry committed = form::enter(form::Box::Pad, form::Way::InputMethod, units(event->commitString()));
+    const QString kept = qtext(committed.text);
+    if (kept == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+    } else {
+        // The same event, with the commit the rule kept in place of the one the method made.
+        QInputMethodEvent ruled(event->preeditString(), event->attributes());
+        ruled.setCommitString(kept, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&ruled);
+        event->setAccepted(ruled.isAccepted());
     }
-    // Sent by code: the key goes in as it always has.
-    QPlainTextEdit::keyPressEvent(event);
+    tell(committed);
 }
 
 void PadEdit::insertFromMimeData(const QMimeData *source)
 {
-    flushTyped();
+    // Only a drop comes here: the pastes are the pad's own.
+    endTypedRun();
     if (!source || !source->hasText())
         return;
-    const QString text = source->text();
-    form::Behaviour::Paste paste = form::Behaviour::pasted(text.toStdU16String());
-    // The control's own insertion, of plain text only, in one edit: the paste, a drop and
-    // the middle-button paste of X11 all end here.
-    QMimeData plain;
-    plain.setText(qtext(paste.text));
-    QPlainTextEdit::insertFromMimeData(&plain);
-    if (!paste.warning.empty())
-        emit pasteWarned(qtext(paste.warning));
+    insertEntry(form::enter(form::Box::Pad, form::Way::Drop, units(source->text())));
+}
+
+void PadEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    endTypedRun();
+    const bool writable = !isReadOnly();
+    const bool selected = textCursor().hasSelection();
+    editmenu::popup(this, event->globalPos(),
+                    {
+                        {form::MenuUndo, QKeySequence::Undo, writable && document()->isUndoAvailable(), [this] { undo(); }},
+                        {form::MenuRedo, QKeySequence::Redo, writable && document()->isRedoAvailable(), [this] { redo(); }},
+                        {},
+                        {form::MenuCut, QKeySequence::Cut, writable && selected, [this] { cut(); }},
+                        {form::MenuCopy, QKeySequence::Copy, selected, [this] { copy(); }},
+                        // Offered whatever the clipboard holds: asking would wait for its owner.
+                        {form::MenuPaste, QKeySequence::Paste, writable,
+                         [this] { pasteFrom(QClipboard::Clipboard, form::Way::MenuPaste); }},
+                        {form::MenuDelete, QKeySequence::Delete, writable && selected,
+                         [this] { textCursor().removeSelectedText(); }},
+                        {},
+                        {form::MenuSelectAll, QKeySequence::SelectAll, !document()->isEmpty(), [this] { selectAll(); }},
+                    });
+    event->accept();
 }

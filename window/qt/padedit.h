@@ -1,21 +1,25 @@
 #pragma once
 
+#include <window/textentry.h>
+
 #include <QClipboard>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QString>
-#include <QWindow>
+#include <QTextCursor>
+
+#include <cstddef>
 
 class QKeyEvent;
 class QMimeData;
 
 // The pad. QPlainTextEdit lays the whole paragraph out again on every change, so keys that
 // queue up behind a busy window, typed into one long word, would cost the square of their
-// number. Keys that only type text, coming from the window system, are held until the loop
-// has delivered the input queued behind them, and then go in as one edit; anything else that
-// reaches the pad first puts in what is held, so the text, the caret and the undo come out as
-// typing the keys one at a time gives. A paste goes through form::Behaviour::pasted, and
-// what a key types through form::Behaviour::typed, as on the Win32 build.
+// number. Each typed key goes into the document at once, inside one edit block that stays
+// open while keys that only type follow one another: the document holds the text, the caret
+// follows it, and the layout is done once, when the block closes. It closes before anything
+// else reaches the pad (a paint, another key, a click, the input method) and when the event
+// loop is about to wait, all queued input delivered. Every text that comes in, typed,
+// committed by an input method, pasted, or dropped, goes through form::enter.
 class PadEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,30 +27,33 @@ class PadEdit : public QPlainTextEdit
 public:
     explicit PadEdit(QWidget *parent = nullptr);
 
-    /// Inserts the typed text still held, as one edit; does nothing when none is.
-    void flushTyped();
+    /// Closes the run of typed keys, if one is open, so that the pad is laid out and the
+    /// run is one step of the undo; the commands call it before they act.
+    void endTypedRun();
 
-    /// Pastes the clipboard in mode as Ctrl+V does, waiting for its owner a bounded time.
-    void pasteFrom(QClipboard::Mode mode);
+    /// Pastes the clipboard in mode, come in by way, waiting for its owner a bounded time.
+    void pasteFrom(QClipboard::Mode mode, form::Way way);
 
 signals:
-    /// A paste had characters replaced, or gave up waiting for the clipboard; warning says so.
+    /// A paste or a drop had characters replaced or was cut, or gave up waiting for the
+    /// clipboard; warning says so, for the window's message.
     void pasteWarned(const QString &warning);
-    /// Typed keys had characters replaced; warning says how many.
+    /// Typed text had characters replaced; warning says so, for a tip at the pad.
     void typedWarned(const QString &warning);
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    bool keepsHeld(const QEvent *event) const;
+    bool continuesRun(const QEvent *event) const;
+    void insertEntry(const form::Entry &entry);
+    void tell(const form::Entry &entry);
 
-    QString m_held;                       // typed, not yet in the document
-    bool m_flushPosted = false;           // a flush waits in the event queue
-    QPointer<QWindow> m_watched;          // the window whose keys reach the pad
-    const QEvent *m_fromWindow = nullptr; // the key press it is delivering; compared, never read
+    QTextCursor m_run;             // holds the run's edit block open, and nothing else; null when none is
+    std::size_t m_runReplaced = 0; // characters the rule replaced in the run
 };
