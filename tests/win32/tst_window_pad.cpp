@@ -166,18 +166,18 @@ TEST_CASE("a paste into the pad, by Ctrl+V or Shift+Insert, is the same on every
             BoxWatch watch{f.window->handle(), {}, {}};
             const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
             REQUIRE(thread);
-            // A box, if one came, would be modal inside the paste: once the keys are
-            // handled, none can come any more. The warning is a balloon, and no box comes.
+            // The box, if one comes, is modal inside the paste: once the keys are handled,
+            // none can come any more.
             f.key(key, modifiers);
             watch.stop = true;
             while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
                 pump(f.window.get(), 0);
             CloseHandle(thread);
-            CHECK(!watch.found);
-            const std::wstring balloon = takeBalloon();
-            CHECK(!balloon.empty() == c.warned);
-            if (c.warned)
-                CHECK(balloon == wide(form::Behaviour::pasted(c.clipboard).warning));
+            CHECK(watch.found == c.warned);
+            if (watch.found) {
+                CHECK(watch.caption == L"Quorvel For PowerBuilder");
+                CHECK(watch.text == wide(form::Behaviour::pasted(c.clipboard).warning));
+            }
             f.click(f.copy);
             CHECK(clipboardText() == wide(c.copied));
         }
@@ -471,6 +471,13 @@ DWORD WINAPI typeAtPace(void *parameter)
     return 0;
 }
 
+// Looks for message boxes once the typist of the case below is done, closing each.
+DWORD WINAPI watchOnceTyped(void *watch)
+{
+    Sleep(DWORD(150 * 13 + 300));
+    return watchForMessageBox(watch);
+}
+
 } // namespace
 
 TEST_CASE("a character replaced while typing is said without taking the keys typed behind it")
@@ -484,13 +491,7 @@ TEST_CASE("a character replaced while typing is said without taking the keys typ
     BoxWatch watch{f.window->handle(), {}, {}};
     watch.every = true;
     // A box, if one comes, is looked for once the typing is done, and closed.
-    const HANDLE watcher = CreateThread(
-        nullptr, 0,
-        [](void *w) -> DWORD {
-            Sleep(DWORD(150 * 13 + 300));
-            return watchForMessageBox(w);
-        },
-        &watch, 0, nullptr);
+    const HANDLE watcher = CreateThread(nullptr, 0, watchOnceTyped, &watch, 0, nullptr);
     REQUIRE(watcher);
     while (MsgWaitForMultipleObjects(1, &typing, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
         pump(f.window.get(), 0);

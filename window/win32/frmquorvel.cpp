@@ -4,6 +4,7 @@
 #include "widestring.h"
 
 #include <platform/textrules.h>
+#include <window/textentry.h>
 #include <window/texts.h>
 
 #include <commctrl.h>
@@ -611,6 +612,16 @@ void frmQuorvel::warn(std::u16string_view text)
     MessageBoxW(m_window, wstring(text).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
+void frmQuorvel::apply(HWND edit, const form::Entry &entry)
+{
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(entry.text).c_str()));
+    switch (entry.notice) {
+    case form::Notice::None: break;
+    case form::Notice::Tip: tell(edit, entry.warning); break;
+    case form::Notice::Message: warn(entry.warning); break;
+    }
+}
+
 void frmQuorvel::tell(HWND edit, std::u16string_view text)
 {
     // A balloon at the edit takes no key: the typing behind it goes on into the edit.
@@ -751,10 +762,8 @@ void frmQuorvel::TxtFunction_Paste()
         warn(form::pasteTimedOut(clipboard::Wait / 1000));
         return;
     }
-    const form::Behaviour::Paste paste = form::Behaviour::pasted(std::move(text));
-    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(paste.text)));
-    if (!paste.warning.empty())
-        tell(TxtFunction, paste.warning);
+    // WM_PASTE comes alike from Ctrl+V, Shift+Insert and the EDIT's own menu.
+    apply(TxtFunction, form::enter(form::Box::Pad, form::Way::KeyboardPaste, text));
 }
 
 bool frmQuorvel::TxtFunction_Char(wchar_t c)
@@ -769,10 +778,7 @@ bool frmQuorvel::TxtFunction_Char(wchar_t c)
     else if (!command)
         typed += char16_t(c);
     if (!typed.empty()) {
-        const form::Behaviour::Paste kept = form::Behaviour::typed(std::move(typed));
-        SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept.text).c_str()));
-        if (!kept.warning.empty())
-            tell(TxtFunction, kept.warning);
+        apply(TxtFunction, form::enter(form::Box::Pad, form::Way::Key, typed));
     }
     return !command; // a command is still the EDIT's own
 }
@@ -790,6 +796,5 @@ void frmQuorvel::txtFind_Paste()
         warn(form::pasteTimedOut(clipboard::Wait / 1000));
         return;
     }
-    const std::u16string_view kept = form::Behaviour::findPasted(text, std::size_t(m_behaviour.findLimit()));
-    SendMessageW(txtFind, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept).c_str()));
+    apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, std::size_t(m_behaviour.findLimit())));
 }

@@ -2,6 +2,7 @@
 
 #include <window/behaviour.h>
 #include <window/form.h>
+#include <window/textentry.h>
 #include <window/win32/typeahead.h>
 
 #ifndef NOMINMAX
@@ -71,6 +72,8 @@ private:
     void runCommand(int controlIndex);
     void showLoadProblems();
     void warn(std::u16string_view text);
+    // Puts what came in into edit, and says what the entry says, as it asks.
+    void apply(HWND edit, const form::Entry &entry);
     // Says text at edit without taking the keys typed behind it.
     void tell(HWND edit, std::u16string_view text);
     // A message taken from the queue: offered to the run of typing ahead, then to dispatch().
