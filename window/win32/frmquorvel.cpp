@@ -357,11 +357,24 @@ void frmQuorvel::dispatch(MSG &message)
 
 void frmQuorvel::endTyping()
 {
+    if (!m_typing.active())
+        return;
     // A character alone goes to the pad as it came.
-    if (m_typing.active()) {
-        if (MSG *alone = m_typing.end())
-            dispatch(*alone);
+    if (MSG *alone = m_typing.end()) {
+        dispatch(*alone);
+        return;
     }
+    // A pair split between two runs is put in whole with the second.
+    std::u16string typed;
+    if (m_highHalf[1] != 0)
+        typed += char16_t(std::exchange(m_highHalf[1], 0));
+    typed += view(m_typing.typed());
+    if (!typed.empty() && textrules::isHighSurrogate(char32_t(typed.back()))) {
+        m_highHalf[1] = wchar_t(typed.back());
+        typed.pop_back();
+    }
+    if (!typed.empty())
+        apply(TxtFunction, form::enter(form::Box::Pad, form::Way::TypedRun, typed));
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -412,13 +425,13 @@ LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPAR
         // Ctrl+Z: Wine's EDIT sends itself WM_UNDO; Windows' may undo without one.
         if (wParam == 0x1A)
             return undoWithCaret(pad, message, wParam, lParam);
-        // The pad's character rule, as a paste's: the EDIT would keep or drop these as they come.
-        if (wParam == 0 || form::uncarried(char16_t(wParam)) || textrules::isSurrogate(char32_t(wParam))
-            || reinterpret_cast<frmQuorvel *>(self)->m_highHalf != 0) {
-            if (reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Char(wchar_t(wParam)))
-                return 0;
-        }
+        if (reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Char(wchar_t(wParam)))
+            return 0;
         break;
+    case WM_IME_CHAR:
+        // What an input method commits: the EDIT would insert it without a WM_CHAR.
+        reinterpret_cast<frmQuorvel *>(self)->typeInto(pad, form::Box::Pad, form::Way::InputMethod, wchar_t(wParam));
+        return 0;
     case WM_GETDLGCODE: {
         // Tabbing into the pad leaves its caret where it was: with DLGC_HASSETSEL the dialog
         // manager selects the whole pad, and the next letter typed would replace it. Tab
@@ -452,6 +465,14 @@ LRESULT CALLBACK frmQuorvel::findProc(HWND find, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_PASTE:
         reinterpret_cast<frmQuorvel *>(self)->txtFind_Paste();
+        return 0;
+    case WM_CHAR:
+        if (reinterpret_cast<frmQuorvel *>(self)->txtFind_Char(wchar_t(wParam)))
+            return 0;
+        break;
+    case WM_IME_CHAR:
+        // What an input method commits: the EDIT would insert it without a WM_CHAR.
+        reinterpret_cast<frmQuorvel *>(self)->typeInto(find, form::Box::Find, form::Way::InputMethod, wchar_t(wParam));
         return 0;
     case WM_KEYDOWN:
         // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
@@ -768,19 +789,40 @@ void frmQuorvel::TxtFunction_Paste()
 
 bool frmQuorvel::TxtFunction_Char(wchar_t c)
 {
-    // A pair is put in whole; a half without its partner is replaced, as in a paste.
+    return typeInto(TxtFunction, form::Box::Pad, form::Way::Key, c);
+}
+
+bool frmQuorvel::txtFind_Char(wchar_t c)
+{
+    return typeInto(txtFind, form::Box::Find, form::Way::Key, c);
+}
+
+bool frmQuorvel::typeInto(HWND edit, form::Box box, form::Way way, wchar_t c)
+{
+    wchar_t &highHalf = m_highHalf[box == form::Box::Pad ? 1 : 0];
+    // A pair is put in whole, once its second half comes; a half without its partner is
+    // put in alone, for the rule to decide.
     const bool command = c != 0 && (c < 0x20 || c == 0x7F); // Backspace, Enter, the Ctrl letters
     std::u16string typed;
-    if (m_highHalf != 0)
-        typed += char16_t(std::exchange(m_highHalf, 0));
+    if (highHalf != 0)
+        typed += char16_t(std::exchange(highHalf, 0));
     if (textrules::isHighSurrogate(char32_t(c)) && typed.empty())
-        m_highHalf = c;
+        highHalf = c;
     else if (!command)
         typed += char16_t(c);
-    if (!typed.empty()) {
-        apply(TxtFunction, form::enter(form::Box::Pad, form::Way::Key, typed));
-    }
+    if (!typed.empty())
+        apply(edit, form::enter(box, way, typed, room(edit, box)));
     return !command; // a command is still the EDIT's own
+}
+
+std::size_t frmQuorvel::room(HWND edit, form::Box box) const
+{
+    if (box == form::Box::Pad)
+        return form::PadEntryLimit;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return form::roomIn(std::size_t(m_behaviour.findLimit()), std::size_t(GetWindowTextLengthW(edit)),
+                        std::size_t(end - start));
 }
 
 void frmQuorvel::txtFind_Paste()
@@ -796,5 +838,5 @@ void frmQuorvel::txtFind_Paste()
         warn(form::pasteTimedOut(clipboard::Wait / 1000));
         return;
     }
-    apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, std::size_t(m_behaviour.findLimit())));
+    apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, room(txtFind, form::Box::Find)));
 }

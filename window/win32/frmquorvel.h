@@ -89,6 +89,12 @@ private:
     void cmdCopy_Click();
     void TxtFunction_Paste();
     bool TxtFunction_Char(wchar_t c);
+    bool txtFind_Char(wchar_t c);
+    // A character typed into edit, through the entry rule of box; false for a command key's
+    // character, which stays the EDIT's.
+    bool typeInto(HWND edit, form::Box box, form::Way way, wchar_t c);
+    // How many characters box takes in place of its selection.
+    std::size_t room(HWND edit, form::Box box) const;
     void txtFind_Paste();
     int selectedPosition() const;
 
@@ -105,5 +111,6 @@ private:
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
     TypeAhead m_typing; // the keys typed into the pad that wait in the queue
-    wchar_t m_highHalf = 0; // the first half of a pair typed into the pad, until its second
+    // The first half of a pair typed into the find box and the pad, until its second.
+    std::array<wchar_t, 2> m_highHalf{};
 };

@@ -1,17 +1,13 @@
 #include "typeahead.h"
 
-#include <platform/textrules.h>
-#include <window/load.h>
-
 namespace {
 
-// A character the EDIT inserts as it is when typed; Backspace, Tab and the Ctrl letters
-// below 0x20, and the 0x7F of Ctrl+Backspace, are commands.
+// A character that types itself, as a run gathers it; Backspace, Tab and the Ctrl letters
+// below 0x20, and the 0x7F of Ctrl+Backspace, are commands. What the pad keeps of the
+// rest is the entry rule's, once the run is in.
 bool typesItself(WPARAM c)
 {
-    // The characters that the pad's character rule replaces, and the halves of a pair,
-    // which the pad puts together itself, go to the pad one by one.
-    return c >= 0x20 && c != 0x7F && !form::uncarried(char16_t(c)) && !textrules::isSurrogate(char32_t(c));
+    return c >= 0x20 && c != 0x7F;
 }
 
 // A key whose press and release do nothing in the pad but type the character that
@@ -77,8 +73,5 @@ MSG *TypeAhead::end()
     m_active = false;
     KillTimer(nullptr, m_timer);
     m_timer = 0;
-    if (!m_gathered)
-        return &m_first;
-    SendMessageW(m_first.hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
-    return nullptr;
+    return m_gathered ? nullptr : &m_first;
 }

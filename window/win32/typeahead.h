@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Keys typed into a multi-line EDIT faster than it keeps up, gathered from the message queue
-// and put in with one EM_REPLACESEL: the very edit that the EDIT makes of each typed
-// character, undoable as one run of typing. It takes no message from the queue and
+// Keys typed into a multi-line EDIT faster than it keeps up, gathered from the message queue,
+// for the window to put in with one EM_REPLACESEL: the very edit that the EDIT makes of each
+// typed character, undoable as one run of typing. It takes no message from the queue and
 // dispatches none; the message loop offers it each message while a run lasts. A timer
 // ends it: its WM_TIMER comes only once no posted message and no input waits.
 class TypeAhead
@@ -29,9 +29,11 @@ public:
     bool active() const { return m_active; }
     /// Whether message goes on with the run, which stays active when it does.
     Offer offer(const MSG &message);
-    /// Ends the run: what it gathered goes into the EDIT as one edit; a character alone is
-    /// handed back, to be dispatched as it came, and nullptr otherwise.
+    /// Ends the run: a character alone is handed back, to be dispatched as it came;
+    /// otherwise nullptr, and typed() holds what the run gathered.
     MSG *end();
+    /// The characters of the run, Enter as CR LF.
+    const std::wstring &typed() const { return m_typed; }
 
 private:
     MSG m_first{};
