@@ -1,8 +1,8 @@
 #include "frmquorvel.h"
-#include "clipboard.h"
 #include "dpi.h"
 #include "widestring.h"
 
+#include <platform/clipboard.h>
 #include <platform/textrules.h>
 #include <window/textentry.h>
 #include <window/texts.h>
@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr wchar_t WindowClass[] = L"frmQuorvel";
 constexpr UINT ShowLoadProblems = WM_APP + 1;
 constexpr UINT_PTR HideBalloon = 1;
+// How long a paste or a Copy waits for another program's clipboard, everything included.
+constexpr std::chrono::milliseconds ClipboardWait{1000};
 // As long as Windows shows an edit's balloon before it times out.
 constexpr UINT BalloonShownMs = 10000;
 // Control identifiers stay clear of IDOK and IDCANCEL, which Enter and Esc stand for.
@@ -37,6 +40,19 @@ void append(std::vector<WORD> &words, DWORD value)
 // The window as an extended dialog template: the window's class, caption and styles, no
 // menu, no font of the dialog manager's (the window sets its own), no controls. A vector of
 // WORDs is aligned as the template must be.
+// Opens the clipboard for owner, trying again while another program holds it open, at most
+// ClipboardWait.
+bool openClipboard(HWND owner)
+{
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - start >= DWORD(ClipboardWait.count()))
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 std::vector<WORD> windowTemplate()
 {
     std::vector<WORD> words{1, 0xFFFF}; // dlgVer, signature
@@ -757,7 +773,7 @@ void frmQuorvel::cmdCopy_Click()
     text[got] = L'\0';
     GlobalUnlock(memory);
 
-    if (!clipboard::open(m_window)) {
+    if (!openClipboard(m_window)) {
         GlobalFree(memory);
         warn(form::copyFailed());
         return;
@@ -773,18 +789,37 @@ void frmQuorvel::cmdCopy_Click()
 
 void frmQuorvel::TxtFunction_Paste()
 {
+    // One unit past what the pad takes in one go, so that the entry rule sees a text too
+    // long and says it was cut.
+    platform::clipboard::Request request;
+    request.limit = form::PadEntryLimit + 1;
+    request.wait = ClipboardWait;
     std::u16string text;
-    switch (clipboard::readText(SIZE_MAX, text)) {
-    case clipboard::Outcome::Text:
-        break;
-    case clipboard::Outcome::NoText:
-        return; // no text, nothing pasted, as the EDIT does
-    case clipboard::Outcome::TimedOut:
-        warn(form::pasteTimedOut(clipboard::Wait / 1000));
+    bool truncated = false;
+    if (!readClipboard(request, text, truncated))
         return;
-    }
     // WM_PASTE comes alike from Ctrl+V, Shift+Insert and the EDIT's own menu.
-    apply(TxtFunction, form::enter(form::Box::Pad, form::Way::KeyboardPaste, text));
+    apply(TxtFunction, form::enter(form::Box::Pad, form::Way::KeyboardPaste, text, form::PadEntryLimit, truncated));
+}
+
+bool frmQuorvel::readClipboard(const platform::clipboard::Request &request, std::u16string &text, bool &truncated)
+{
+    using platform::clipboard::Outcome;
+    platform::clipboard::Read read = platform::clipboard::readText(request);
+    switch (read.outcome) {
+    case Outcome::Text:
+    case Outcome::Cut:
+        truncated = read.outcome == Outcome::Cut;
+        text = std::move(read.text);
+        return true;
+    case Outcome::TimedOut:
+        warn(form::pasteTimedOut(unsigned(request.wait.count() / 1000)));
+        return false;
+    case Outcome::NoText:
+    case Outcome::NotHere:
+        break;
+    }
+    return false; // no text, nothing pasted, as the EDIT does
 }
 
 bool frmQuorvel::TxtFunction_Char(wchar_t c)
@@ -827,16 +862,15 @@ std::size_t frmQuorvel::room(HWND edit, form::Box box) const
 
 void frmQuorvel::txtFind_Paste()
 {
+    // Its first line, read no further than the box takes, and one unit more, which tells
+    // the entry rule whether its cut splits a pair.
+    platform::clipboard::Request request;
+    request.limit = room(txtFind, form::Box::Find) + 1;
+    request.wait = ClipboardWait;
+    request.firstLine = true;
     std::u16string text;
-    // One unit past the box's limit tells findPasted whether its cut splits a pair.
-    switch (clipboard::readText(std::size_t(m_behaviour.findLimit()) + 1, text)) {
-    case clipboard::Outcome::Text:
-        break;
-    case clipboard::Outcome::NoText:
+    bool truncated = false;
+    if (!readClipboard(request, text, truncated))
         return;
-    case clipboard::Outcome::TimedOut:
-        warn(form::pasteTimedOut(clipboard::Wait / 1000));
-        return;
-    }
-    apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, room(txtFind, form::Box::Find)));
+    apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, room(txtFind, form::Box::Find), truncated));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/clipboard.h>
 #include <window/behaviour.h>
 #include <window/form.h>
 #include <window/textentry.h>
@@ -96,6 +97,9 @@ private:
     // How many characters box takes in place of its selection.
     std::size_t room(HWND edit, form::Box box) const;
     void txtFind_Paste();
+    // The clipboard's text as request asks for it; false, and the user told when it took
+    // too long, when there is none to paste.
+    bool readClipboard(const platform::clipboard::Request &request, std::u16string &text, bool &truncated);
     int selectedPosition() const;
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
