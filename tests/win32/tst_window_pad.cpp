@@ -69,6 +69,14 @@ TEST_CASE("Ctrl+Z in the pad takes back an Add, and a Clear, with the text typed
     f.focus(f.pad);
     f.key('Z', Control);
     CHECK(f.padText() == wide(c.typed));
+    // The text comes back with the caret after it, nothing selected: the next key adds
+    // to it rather than replacing it.
+    DWORD start = 0, end = 0;
+    SendMessageW(f.pad, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    CHECK(start == end);
+    CHECK(end == DWORD(c.typed.size()));
+    f.type(L"!");
+    CHECK(f.padText() == wide(c.typed) + L"!");
 }
 
 TEST_CASE("Add appends at the end whatever the caret, and leaves the caret after it")
@@ -320,16 +328,19 @@ TEST_CASE("what is typed into the pad goes through the character rule of a paste
         watch.every = true;
         const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
         REQUIRE(thread);
-        // One key at a time: a warning box takes the keys typed behind it, as it does a user's.
+        // One key at a time: a warning box would take the keys typed behind it, as it does
+        // a user's. The warning is a balloon, and no box comes.
         for (const char16_t unit : c.clipboard)
             f.type(std::wstring(1, wchar_t(unit)));
         watch.stop = true;
         while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
             pump(f.window.get(), 0);
         CloseHandle(thread);
-        CHECK(watch.found == c.warned);
-        if (watch.found)
-            CHECK(watch.text == wide(form::Behaviour::typed(u"\uFDD0").warning));
+        CHECK(watch.count == 0);
+        const std::wstring balloon = takeBalloon();
+        CHECK(!balloon.empty() == c.warned);
+        if (c.warned)
+            CHECK(balloon == wide(form::Behaviour::typed(u"\uFDD0").warning));
         f.click(f.copy);
         CHECK(clipboardText() == wide(c.copied));
     }
@@ -432,4 +443,66 @@ TEST_CASE("a paste from an owner whose rendering hangs gives up within its bound
         WaitForSingleObject(owner, 15000);
         CloseHandle(owner);
     }
+}
+
+namespace {
+
+struct Typist
+{
+    std::u16string keys;
+    DWORD every; // ms between keys
+};
+
+// A user typing from another thread, each key pressed and let go at its time, whatever
+// the window's thread is doing.
+DWORD WINAPI typeAtPace(void *parameter)
+{
+    const auto *typist = static_cast<const Typist *>(parameter);
+    for (const char16_t unit : typist->keys) {
+        INPUT inputs[2]{};
+        for (int up = 0; up < 2; ++up) {
+            inputs[up].type = INPUT_KEYBOARD;
+            inputs[up].ki.wScan = WORD(unit);
+            inputs[up].ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+        }
+        SendInput(2, inputs, sizeof(INPUT));
+        Sleep(typist->every);
+    }
+    return 0;
+}
+
+// Looks for message boxes once the typist of the case below is done, closing each.
+DWORD WINAPI watchOnceTyped(void *watch)
+{
+    Sleep(DWORD(150 * 13 + 300));
+    return watchForMessageBox(watch);
+}
+
+} // namespace
+
+TEST_CASE("a character replaced while typing is said without taking the keys typed behind it")
+{
+    WindowFixture f(fixture);
+    f.showAndActivate();
+    f.focus(f.pad);
+    Typist typist{u"one\u2028two three", 150};
+    const HANDLE typing = CreateThread(nullptr, 0, typeAtPace, &typist, 0, nullptr);
+    REQUIRE(typing);
+    BoxWatch watch{f.window->handle(), {}, {}};
+    watch.every = true;
+    // A box, if one comes, is looked for once the typing is done, and closed.
+    const HANDLE watcher = CreateThread(nullptr, 0, watchOnceTyped, &watch, 0, nullptr);
+    REQUIRE(watcher);
+    while (MsgWaitForMultipleObjects(1, &typing, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        pump(f.window.get(), 0);
+    pump(f.window.get());
+    const std::wstring balloon = takeBalloon();
+    watch.stop = true;
+    while (MsgWaitForMultipleObjects(1, &watcher, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        pump(f.window.get(), 0);
+    CloseHandle(watcher);
+    CloseHandle(typing);
+    CHECK(watch.count == 0);
+    CHECK(f.padText() == L"one\uFFFDtwo three");
+    CHECK(balloon == wide(form::Behaviour::typed(u"\u2028").warning));
 }

@@ -1,5 +1,5 @@
 // Typing ahead on its own, without the window: which messages go on with a run, which end
-// it, and what a run puts into an EDIT.
+// it, and what a run gathers for the window to put into its EDIT.
 #include <window/win32/typeahead.h>
 
 #include "windowfixture.h"
@@ -34,10 +34,10 @@ const OfferCase offerCases[] = {
     {"Ctrl+Backspace's character", WM_CHAR, 0x7F, false, Offer::Ends},
     {"Tab's character", WM_CHAR, L'\t', false, Offer::Ends},
     {"a letter for another window", WM_CHAR, L'b', true, Offer::Ends},
-    {"a letter's key pressed", WM_KEYDOWN, 'B', false, Offer::Translate},
-    {"a digit's key let go", WM_KEYUP, '7', false, Offer::Translate},
-    {"Shift let go", WM_KEYUP, VK_SHIFT, false, Offer::Translate},
-    {"Enter pressed", WM_KEYDOWN, VK_RETURN, false, Offer::Translate},
+    {"a letter's key pressed", WM_KEYDOWN, 'B', false, Offer::Goes},
+    {"a digit's key let go", WM_KEYUP, '7', false, Offer::Goes},
+    {"Shift let go", WM_KEYUP, VK_SHIFT, false, Offer::Goes},
+    {"Enter pressed", WM_KEYDOWN, VK_RETURN, false, Offer::Goes},
     {"a letter's key pressed in another window", WM_KEYDOWN, 'B', true, Offer::Ends},
     {"the Left arrow pressed", WM_KEYDOWN, VK_LEFT, false, Offer::Ends},
     {"Backspace pressed", WM_KEYDOWN, VK_BACK, false, Offer::Ends},
@@ -70,7 +70,7 @@ TEST_CASE("typing ahead goes on with the keys that only type into its EDIT and e
     DestroyWindow(pad);
 }
 
-TEST_CASE("a run starts only on a character that types itself, and puts in what it gathered as one edit")
+TEST_CASE("a run starts only on a character that types itself, and gathers what the keys type")
 {
     const HWND pad = CreateWindowExW(0, L"EDIT", L"", ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     REQUIRE(pad);
@@ -90,20 +90,20 @@ TEST_CASE("a run starts only on a character that types itself, and puts in what 
     CHECK(alone->wParam == WPARAM(L'x'));
     CHECK(WindowFixture::text(pad).empty());
 
-    // A key that only types, gathered, also makes it a run: the character lands as one edit.
+    // A key that only types, gathered, also makes it a run: its character is the run.
     REQUIRE(typing.begin(first));
-    CHECK(typing.offer(message(pad, WM_KEYUP, 'X')) == Offer::Translate);
+    CHECK(typing.offer(message(pad, WM_KEYUP, 'X')) == Offer::Goes);
     CHECK(typing.end() == nullptr);
-    CHECK(WindowFixture::text(pad) == L"x");
+    CHECK(typing.typed() == L"x");
 
-    SendMessageW(pad, EM_EMPTYUNDOBUFFER, 0, 0);
+    // Enter's CR and Ctrl+Enter's LF each as CR LF; a character the entry rule replaces is
+    // gathered as it came, for the rule to see the run whole.
     REQUIRE(typing.begin(message(pad, WM_CHAR, L'a')));
-    for (const wchar_t c : {L'b', L'\r', L'c', L'\n', L'd'})
+    for (const wchar_t c : {L'b', L'\r', L'c', L'\n', L'\u2028', L'd'})
         CHECK(typing.offer(message(pad, WM_CHAR, c)) == Offer::Kept);
     CHECK(typing.end() == nullptr);
-    CHECK(WindowFixture::text(pad) == L"xab\r\nc\r\nd");
-    // One edit, undoable: one undo takes the whole run back.
-    SendMessageW(pad, EM_UNDO, 0, 0);
-    CHECK(WindowFixture::text(pad) == L"x");
+    CHECK(typing.typed() == L"ab\r\nc\r\n\u2028d");
+    // Nothing went into the EDIT: that is the window's, through the rule.
+    CHECK(WindowFixture::text(pad).empty());
     DestroyWindow(pad);
 }

@@ -12,6 +12,8 @@
 
 #include <doctest/doctest.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -155,10 +157,15 @@ struct WindowFixture
         REQUIRE(GetFocus() == control);
     }
 
-    // A click with the mouse, through the button's own handling.
+    // A click with the mouse, through the button's own handling: pressed and let go
+    // at its middle.
     void click(HWND button)
     {
-        SendMessageW(button, BM_CLICK, 0, 0);
+        RECT r{};
+        GetClientRect(button, &r);
+        const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        SendMessageW(button, WM_LBUTTONUP, 0, middle);
         pump(window.get());
     }
 
@@ -241,6 +248,33 @@ inline DWORD WINAPI watchForMessageBox(void *parameter)
         Sleep(10);
     }
     return 0;
+}
+
+// The text of the balloon that a warning put up at the pad, and the balloon taken down
+// again; empty when none shows. The EDIT's own under Windows, the window's own tooltip
+// under Wine: either is a tooltip of this process.
+inline std::wstring takeBalloon()
+{
+    for (HWND tip = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
+         tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(tip, &process);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(tip))
+            continue;
+        std::wstring text(4096, L'\0');
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.lpszText = text.data();
+        if (!SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)))
+            continue;
+        tool.lpszText = text.data();
+        SendMessageW(tip, TTM_GETTEXTW, WPARAM(text.size()), reinterpret_cast<LPARAM>(&tool));
+        text.resize(wcslen(text.c_str()));
+        SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+        ShowWindow(tip, SW_HIDE);
+        return text;
+    }
+    return {};
 }
 
 // The clipboard's text as CF_UNICODETEXT; "(none)" when it holds no text.

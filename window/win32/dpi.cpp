@@ -17,6 +17,7 @@ struct DpiFunctions
     UINT(WINAPI *dpiForWindow)(HWND) = nullptr;
     BOOL(WINAPI *adjustWindowRectExForDpi)(RECT *, DWORD, BOOL, DWORD, UINT) = nullptr;
     BOOL(WINAPI *systemParametersInfoForDpi)(UINT, UINT, void *, UINT, UINT) = nullptr;
+    BOOL(WINAPI *setDialogDpiChangeBehavior)(HWND, int, int) = nullptr;
 
     DpiFunctions()
     {
@@ -24,6 +25,7 @@ struct DpiFunctions
             load(dpiForWindow, user32, "GetDpiForWindow");
             load(adjustWindowRectExForDpi, user32, "AdjustWindowRectExForDpi");
             load(systemParametersInfoForDpi, user32, "SystemParametersInfoForDpi");
+            load(setDialogDpiChangeBehavior, user32, "SetDialogDpiChangeBehavior");
         }
     }
 
@@ -161,6 +163,15 @@ HFONT createWindowFont(int dpi)
         font.lfFaceName[LF_FACESIZE - 1] = L'\0';
     }
     return CreateFontIndirectW(&font);
+}
+
+void keepOwnLayout(HWND dialog)
+{
+    // DDC_DISABLE_ALL (Windows 10 1803 and later): the dialog manager of a per-monitor v2
+    // program would otherwise size the dialog and scale its controls by its own font.
+    constexpr int DisableAll = 0x0001;
+    if (dpiFunctions().setDialogDpiChangeBehavior)
+        dpiFunctions().setDialogDpiChangeBehavior(dialog, DisableAll, DisableAll);
 }
 
 void adjustWindowRect(RECT &rect, DWORD style, DWORD extendedStyle, int dpi)

@@ -11,6 +11,10 @@
 /// The DPI the window is shown in; the desktop's where Windows has no DPI of a window.
 int dpiOf(HWND window);
 
+/// Leaves the layout of dialog at a new DPI to the window itself, where the system
+/// would scale a dialog by its own rules.
+void keepOwnLayout(HWND dialog);
+
 /// Grows a client rectangle to the window rectangle around it, with the frame drawn at dpi.
 void adjustWindowRect(RECT &rect, DWORD style, DWORD extendedStyle, int dpi);
 

@@ -1,14 +1,16 @@
 #include "frmquorvel.h"
-#include "clipboard.h"
 #include "dpi.h"
 #include "widestring.h"
 
+#include <platform/clipboard.h>
 #include <platform/textrules.h>
+#include <window/textentry.h>
 #include <window/texts.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -16,12 +18,55 @@ namespace {
 
 constexpr wchar_t WindowClass[] = L"frmQuorvel";
 constexpr UINT ShowLoadProblems = WM_APP + 1;
+constexpr UINT_PTR HideBalloon = 1;
+// How long a paste or a Copy waits for another program's clipboard, everything included.
+constexpr std::chrono::milliseconds ClipboardWait{1000};
+// As long as Windows shows an edit's balloon before it times out.
+constexpr UINT BalloonShownMs = 10000;
 // Control identifiers stay clear of IDOK and IDCANCEL, which Enter and Esc stand for.
 constexpr int FirstControlId = 1000;
 
 std::size_t indexOf(const form::Control &c)
 {
     return std::size_t(&c - form::Controls.data());
+}
+
+void append(std::vector<WORD> &words, DWORD value)
+{
+    words.push_back(LOWORD(value));
+    words.push_back(HIWORD(value));
+}
+
+// The window as an extended dialog template: the window's class, caption and styles, no
+// menu, no font of the dialog manager's (the window sets its own), no controls. A vector of
+// WORDs is aligned as the template must be.
+// Opens the clipboard for owner, trying again while another program holds it open, at most
+// ClipboardWait.
+bool openClipboard(HWND owner)
+{
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - start >= DWORD(ClipboardWait.count()))
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+std::vector<WORD> windowTemplate()
+{
+    std::vector<WORD> words{1, 0xFFFF}; // dlgVer, signature
+    append(words, 0);                   // helpID
+    append(words, 0);                   // exStyle
+    append(words, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    words.push_back(0);                                          // cDlgItems
+    words.insert(words.end(), {WORD(0x8000), 0, 0, 0});          // x (CW_USEDEFAULT), y, cx, cy
+    words.push_back(0);                                          // no menu
+    words.insert(words.end(), std::begin(WindowClass), std::end(WindowClass));
+    const std::u16string_view caption = form::Caption;
+    words.insert(words.end(), caption.begin(), caption.end());
+    words.push_back(0);
+    return words;
 }
 
 } // namespace
@@ -35,10 +80,13 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
+        // A dialog class of the window's own: the dialog manager keeps its state in the
+        // window's extra bytes, and the class gives the window its name and icons.
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
+        windowClass.cbWndExtra = DLGWINDOWEXTRA;
         windowClass.lpfnWndProc = &frmQuorvel::windowProc;
         windowClass.hInstance = instance;
         // The icon of the executable, in the two sizes it has.
@@ -56,11 +104,14 @@ frmQuorvel::frmQuorvel(const platform::NativePath &filename)
     }();
     (void)registered;
 
-    const std::wstring caption = wstring(form::Caption);
-    m_window = CreateWindowExW(0, WindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    // A modeless dialog of that class from a template of no controls: they are made in
+    // their places in pixels below, which dialog units would round.
+    const std::vector<WORD> dialogTemplate = windowTemplate();
+    m_window = CreateDialogIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE *>(dialogTemplate.data()),
+                                          nullptr, &frmQuorvel::dialogProc, reinterpret_cast<LPARAM>(this));
     if (!m_window)
         return;
+    keepOwnLayout(m_window);
     m_dpi = dpiOf(m_window);
     createControls();
     applyFont(m_dpi);
@@ -75,8 +126,6 @@ frmQuorvel::~frmQuorvel()
     }
     if (m_font)
         DeleteObject(m_font);
-    if (m_accessKeys)
-        DestroyAcceleratorTable(m_accessKeys);
 }
 
 platform::NativePath frmQuorvel::catalogueFile()
@@ -166,20 +215,11 @@ void frmQuorvel::createControls()
     SetWindowSubclass(TxtFunction, &frmQuorvel::padProc, 0, reinterpret_cast<DWORD_PTR>(this));
     // A paste into the find box keeps its first line, read no further than the box holds.
     SetWindowSubclass(txtFind, &frmQuorvel::findProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    m_lastFocus = txtFind;
-
-    // Alt and the letter after "&" in a button's caption press that button wherever the
-    // focus is, without moving it.
-    std::vector<ACCEL> accessKeys;
+    // None is the default, and a letter alone presses none.
     for (const form::Control &c : form::Controls) {
-        const std::size_t amp = c.caption.find(u'&');
-        if (c.kind != form::Kind::PushButton || amp == std::u16string_view::npos || amp + 1 >= c.caption.size())
-            continue;
-        const char16_t key = c.caption[amp + 1];
-        accessKeys.push_back({FVIRTKEY | FALT, WORD(key >= u'a' && key <= u'z' ? key - u'a' + u'A' : key),
-                              WORD(FirstControlId + int(indexOf(c)))});
+        if (c.kind == form::Kind::PushButton)
+            SetWindowSubclass(m_controls[indexOf(c)], &frmQuorvel::buttonProc, 0, 0);
     }
-    m_accessKeys = CreateAcceleratorTableW(accessKeys.data(), int(accessKeys.size()));
 }
 
 void frmQuorvel::layOut(int dpi)
@@ -280,117 +320,112 @@ void frmQuorvel::show(int showCommand)
 int frmQuorvel::run()
 {
     m_quitOnDestroy = true;
-    int exitCode = 0;
-    loop(true, exitCode);
-    return exitCode;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        handle(message);
+    endTyping();
+    return int(message.wParam);
 }
 
 bool frmQuorvel::handleWaiting()
 {
-    int exitCode = 0;
-    return loop(false, exitCode);
-}
-
-// The one place where the window's thread takes messages and dispatches them. Under Wine
-// each character typed into the pad redraws its scroll bar, some 4 ms: keys typed faster
-// than that wait in the queue, and went in one at a time, 5000 of them took 20 s to catch
-// up. So a character typed into the pad starts a run of typing ahead, and while it lasts
-// each message is offered to it first; the message that ends it, or an empty queue, puts
-// in what it gathered, and that message is then handled as any other.
-bool frmQuorvel::loop(bool untilQuit, int &exitCode)
-{
+    // Looked at before it is taken, so that taking it never waits.
     bool any = false;
     MSG message;
-    for (;;) {
-        // Each message taken at once, in its turn: each look into the queue is a call to
-        // Wine's server, and one look a message is what waiting for one takes.
-        if (m_typing.active() || !untilQuit) {
-            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (!m_typing.active())
-                    return any;
-                endTyping();
-                continue;
-            }
-        } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-            exitCode = int(message.wParam);
-            return true;
-        }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
         any = true;
-        const TypeAhead::Offer offer = m_typing.active() ? m_typing.offer(message) : TypeAhead::Offer::Ends;
-        if (offer == TypeAhead::Offer::Kept)
-            continue;
-        Route route = Route::TranslateAndDispatch; // what a key that only types gets, within a run
-        if (offer == TypeAhead::Offer::Ends) {
-            if (m_typing.active())
-                endTyping();
-            if (message.message == WM_QUIT) {
-                exitCode = int(message.wParam);
-                return true;
-            }
-            route = preTranslateMessage(message);
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
+        handle(message);
+    }
+    endTyping();
+    return any;
+}
+
+// Every message the window's thread takes goes through here. Under Wine each character
+// typed into the pad redraws its scroll bar, some 4 ms: keys typed faster than that wait in
+// the queue, and went in one at a time, 5000 of them took 20 s to catch up. So a character
+// typed into the pad starts a run of typing ahead, which is offered each message first; the
+// message that ends it, or the queue running dry, puts in what it gathered.
+void frmQuorvel::handle(MSG &message)
+{
+    if (m_typing.active()) {
+        switch (m_typing.offer(message)) {
+        case TypeAhead::Offer::Kept: return;
+        case TypeAhead::Offer::Goes: break;
+        case TypeAhead::Offer::Ends: endTyping(); break;
         }
-        if (route == Route::TranslateAndDispatch)
-            TranslateMessage(&message);
-        if (route != Route::Done)
-            DispatchMessageW(&message);
+    } else if (message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message)) {
+        return;
+    }
+    dispatch(message);
+}
+
+void frmQuorvel::dispatch(MSG &message)
+{
+    // The dialog manager: Tab and Shift+Tab, the access keys, Enter and Esc (IDOK and
+    // IDCANCEL, which no control answers), and the focus given back on activation.
+    if (!IsDialogMessageW(m_window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 
 void frmQuorvel::endTyping()
 {
+    if (!m_typing.active())
+        return;
     // A character alone goes to the pad as it came.
-    if (const MSG *alone = m_typing.end())
-        DispatchMessageW(alone);
-}
-
-frmQuorvel::Route frmQuorvel::preTranslateMessage(MSG &message)
-{
-    if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd)))
-        return Route::TranslateAndDispatch;
-    // Hand-made: Esc reaches no control. A multi-line EDIT that the dialog manager has
-    // asked for its keys posts the window WM_CLOSE on Esc, and the window must stay.
-    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE)
-        return Route::Done;
-    if (TranslateAcceleratorW(m_window, m_accessKeys, &message)) {
-        // Hand-made: Wine's DefWindowProc learns that Alt went with a key only from the
-        // WM_SYSKEYDOWN itself. Dispatched, letting Alt go opens no menu; untranslated,
-        // no WM_SYSCHAR beeps.
-        return message.message == WM_SYSKEYDOWN ? Route::Dispatch : Route::Done;
+    if (MSG *alone = m_typing.end()) {
+        dispatch(*alone);
+        return;
     }
-    // Hand-made: Tab and Shift+Tab go to WM_NEXTDLGCTL below. The dialog manager, in a
-    // window that is not a dialog, selects the whole text of the control it tabs to, so
-    // the next letter typed would replace the pad.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-        if (GetKeyState(VK_CONTROL) < 0)
-            return Route::TranslateAndDispatch;
-        SendMessageW(m_window, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, 0);
-        return Route::Done;
+    // A pair split between two runs is put in whole with the second.
+    std::u16string typed;
+    if (m_highHalf[1] != 0)
+        typed += char16_t(std::exchange(m_highHalf[1], 0));
+    typed += view(m_typing.typed());
+    if (!typed.empty() && textrules::isHighSurrogate(char32_t(typed.back()))) {
+        m_highHalf[1] = wchar_t(typed.back());
+        typed.pop_back();
     }
-    // Hand-made: characters skip the dialog manager, which would press a button for its
-    // letter alone whenever the focus is on a control that takes no characters. One typed
-    // into the pad starts a run of typing ahead, which the loop goes on with.
-    if (message.message == WM_CHAR || message.message == WM_SYSCHAR) {
-        const bool startsRun = message.message == WM_CHAR && message.hwnd == TxtFunction && m_typing.begin(message);
-        return startsRun ? Route::Done : Route::TranslateAndDispatch;
-    }
-    // Enter becomes IDOK, which no control answers, so the find box does not beep; the
-    // arrow keys stay in their control, each being a group of its own.
-    return IsDialogMessageW(m_window, &message) ? Route::Done : Route::TranslateAndDispatch;
+    if (!typed.empty())
+        apply(TxtFunction, form::enter(form::Box::Pad, form::Way::TypedRun, typed));
 }
 
 LRESULT CALLBACK frmQuorvel::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *self = static_cast<frmQuorvel *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+    if (message == WM_INITDIALOG) {
+        auto *self = reinterpret_cast<frmQuorvel *>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->m_window = window;
+        return FALSE; // show() gives the focus, once the controls are made
     }
     auto *self = reinterpret_cast<frmQuorvel *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
+        return DefDlgProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY)
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return self->handleMessage(window, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK frmQuorvel::dialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    // The class's own procedure answers every message before the dialog manager asks
+    // this one; it is given only because without one no WM_INITDIALOG is sent.
+    return FALSE;
+}
+
+// The EDIT's own undo, which selects the text it brings back, leaves the caret after it
+// instead: after Clear, the next key typed would otherwise replace the whole pad.
+LRESULT frmQuorvel::undoWithCaret(HWND pad, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DefSubclassProc(pad, message, wParam, lParam);
+    DWORD start = 0, end = 0;
+    SendMessageW(pad, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end)
+        SendMessageW(pad, EM_SETSEL, end, end);
+    return result;
 }
 
 LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -399,14 +434,32 @@ LRESULT CALLBACK frmQuorvel::padProc(HWND pad, UINT message, WPARAM wParam, LPAR
     case WM_PASTE:
         reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Paste();
         return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+        return undoWithCaret(pad, message, wParam, lParam);
     case WM_CHAR:
-        // The pad's character rule, as a paste's: the EDIT would keep or drop these as they come.
-        if (wParam == 0 || form::uncarried(char16_t(wParam)) || textrules::isSurrogate(char32_t(wParam))
-            || reinterpret_cast<frmQuorvel *>(self)->m_highHalf != 0) {
-            if (reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Char(wchar_t(wParam)))
-                return 0;
-        }
+        // Ctrl+Z: Wine's EDIT sends itself WM_UNDO; Windows' may undo without one.
+        if (wParam == 0x1A)
+            return undoWithCaret(pad, message, wParam, lParam);
+        if (reinterpret_cast<frmQuorvel *>(self)->TxtFunction_Char(wchar_t(wParam)))
+            return 0;
         break;
+    case WM_IME_CHAR:
+        // What an input method commits: the EDIT would insert it without a WM_CHAR.
+        reinterpret_cast<frmQuorvel *>(self)->typeInto(pad, form::Box::Pad, form::Way::InputMethod, wchar_t(wParam));
+        return 0;
+    case WM_GETDLGCODE: {
+        // Tabbing into the pad leaves its caret where it was: with DLGC_HASSETSEL the dialog
+        // manager selects the whole pad, and the next letter typed would replace it. Tab
+        // and Esc are the dialog manager's: a multi-line EDIT given them in a dialog moves
+        // the focus itself, and on Esc posts the window WM_CLOSE, which would close it.
+        LRESULT code = DefSubclassProc(pad, message, wParam, lParam) & ~LRESULT(DLGC_HASSETSEL);
+        const auto *key = reinterpret_cast<const MSG *>(lParam);
+        if (key && key->message == WM_KEYDOWN
+            && (key->wParam == VK_ESCAPE || (key->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0)))
+            code &= ~LRESULT(DLGC_WANTMESSAGE | DLGC_WANTTAB);
+        return code;
+    }
     case WM_KEYDOWN:
         // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
         if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
@@ -429,6 +482,14 @@ LRESULT CALLBACK frmQuorvel::findProc(HWND find, UINT message, WPARAM wParam, LP
     case WM_PASTE:
         reinterpret_cast<frmQuorvel *>(self)->txtFind_Paste();
         return 0;
+    case WM_CHAR:
+        if (reinterpret_cast<frmQuorvel *>(self)->txtFind_Char(wchar_t(wParam)))
+            return 0;
+        break;
+    case WM_IME_CHAR:
+        // What an input method commits: the EDIT would insert it without a WM_CHAR.
+        reinterpret_cast<frmQuorvel *>(self)->typeInto(find, form::Box::Find, form::Way::InputMethod, wchar_t(wParam));
+        return 0;
     case WM_KEYDOWN:
         // Wine's EDIT pastes on Shift+Insert without a WM_PASTE of its own.
         if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
@@ -445,6 +506,42 @@ LRESULT CALLBACK frmQuorvel::findProc(HWND find, UINT message, WPARAM wParam, LP
     return DefSubclassProc(find, message, wParam, lParam);
 }
 
+LRESULT CALLBACK frmQuorvel::buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    switch (message) {
+    case WM_GETDLGCODE: {
+        // None of the buttons is ever the default: the dialog manager makes a push button
+        // that takes the focus the default, and Enter would press it. A plain letter is
+        // the button's, which does nothing with it: the dialog manager would press the
+        // button whose access key it is, as Alt and the letter do.
+        LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+        if (code & DLGC_DEFPUSHBUTTON)
+            code = (code & ~LRESULT(DLGC_DEFPUSHBUTTON)) | DLGC_UNDEFPUSHBUTTON;
+        const auto *key = reinterpret_cast<const MSG *>(lParam);
+        if (key && key->message == WM_CHAR)
+            code |= DLGC_WANTCHARS;
+        return code;
+    }
+    case BM_SETSTYLE:
+        wParam = (wParam & ~WPARAM(BS_TYPEMASK)) | BS_PUSHBUTTON;
+        break;
+    case BM_CLICK:
+        // How the dialog manager presses a button for its access key. The button would
+        // answer as a mouse click, taking the focus; pressed here without it, the keys
+        // typed next go where they went before.
+        if (IsWindowEnabled(button))
+            SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, &frmQuorvel::buttonProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -455,42 +552,12 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (index < 0 || index >= int(form::Controls.size()))
             return 0; // IDOK and IDCANCEL from Enter and Esc: no button is either
         const form::Control &c = form::Controls[std::size_t(index)];
-        // A click, or the access key through the accelerator table (code 1, no control).
-        if (c.kind == form::Kind::PushButton && (code == BN_CLICKED || (code == 1 && lParam == 0)))
+        if (c.kind == form::Kind::PushButton && code == BN_CLICKED)
             runCommand(index);
         else if (c.kind == form::Kind::SingleLineText && code == EN_CHANGE)
             txtFind_Change();
         return 0;
     }
-    case WM_NEXTDLGCTL: {
-        // What the dialog manager and a multi-line EDIT send for Tab; DefWindowProc,
-        // unlike a dialog's, does nothing with it. The tab order is the controls' order.
-        const HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                         : GetNextDlgTabItem(m_window, GetFocus(), wParam != 0);
-        if (!next)
-            return 0;
-        SetFocus(next);
-        // Tabbing into the find box selects its text, so the next letters replace it.
-        if (!LOWORD(lParam) && next == txtFind)
-            SendMessageW(txtFind, EM_SETSEL, 0, -1);
-        // Moving by keyboard shows which control has the focus.
-        SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_window, focus))
-                m_lastFocus = focus;
-        } else if (m_lastFocus && !HIWORD(wParam)) {
-            SetFocus(m_lastFocus);
-            return 0;
-        }
-        break;
-    case WM_SETFOCUS:
-        if (m_lastFocus)
-            SetFocus(m_lastFocus);
-        return 0;
     case WM_DPICHANGED: {
         layOut(HIWORD(wParam));
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
@@ -505,6 +572,22 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case ShowLoadProblems:
         showLoadProblems();
         return 0;
+    case WM_TIMER:
+        if (wParam != HideBalloon)
+            break;
+        KillTimer(window, HideBalloon);
+        if (m_balloon) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = window;
+            tool.uId = 1;
+            SendMessageW(m_balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+        }
+        return 0;
+    case WM_CLOSE:
+        // A dialog's WM_CLOSE is IDCANCEL, which no control answers; this window closes.
+        DestroyWindow(window);
+        return 0;
     case WM_DESTROY:
         m_window = nullptr;
         if (m_quitOnDestroy)
@@ -513,7 +596,7 @@ LRESULT frmQuorvel::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     default:
         break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefDlgProcW(window, message, wParam, lParam);
 }
 
 void frmQuorvel::runCommand(int controlIndex)
@@ -564,6 +647,59 @@ void frmQuorvel::warn(std::u16string_view text)
     // Modal to this window alone: it stands in front of the window it concerns.
     const std::wstring caption = wstring(form::Caption);
     MessageBoxW(m_window, wstring(text).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void frmQuorvel::apply(HWND edit, const form::Entry &entry)
+{
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(entry.text).c_str()));
+    switch (entry.notice) {
+    case form::Notice::None: break;
+    case form::Notice::Tip: tell(edit, entry.warning); break;
+    case form::Notice::Message: warn(entry.warning); break;
+    }
+}
+
+void frmQuorvel::tell(HWND edit, std::u16string_view text)
+{
+    // A balloon at the edit takes no key: the typing behind it goes on into the edit.
+    const std::wstring title = wstring(form::Caption);
+    std::wstring body = wstring(text);
+    EDITBALLOONTIP tip{sizeof tip, title.c_str(), body.c_str(), TTI_WARNING};
+    if (SendMessageW(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip)))
+        return;
+    // Wine's EDIT shows no balloon and answers FALSE: the same balloon then comes from a
+    // tooltip of the window's own, at the caret, until it times out.
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = m_window;
+    tool.uId = 1;
+    tool.lpszText = body.data();
+    if (!m_balloon) {
+        m_balloon = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_BALLOON,
+                                    0, 0, 0, 0, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(m_balloon, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    RECT place{};
+    GetClientRect(edit, &place);
+    SendMessageW(m_balloon, TTM_SETMAXTIPWIDTH, 0, place.right);
+    SendMessageW(m_balloon, TTM_SETTITLEW, TTI_WARNING, reinterpret_cast<LPARAM>(title.c_str()));
+    SendMessageW(m_balloon, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    POINT caret{};
+    GetCaretPos(&caret);
+    // Its stem at the foot of the caret's line.
+    if (const HDC dc = GetDC(edit)) {
+        const HGDIOBJ old = SelectObject(dc, m_font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        caret.y += metrics.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+    }
+    ClientToScreen(edit, &caret);
+    SendMessageW(m_balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(caret.x, caret.y));
+    SendMessageW(m_balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    SetTimer(m_window, HideBalloon, BalloonShownMs, nullptr);
 }
 
 void frmQuorvel::txtFind_Change()
@@ -637,7 +773,7 @@ void frmQuorvel::cmdCopy_Click()
     text[got] = L'\0';
     GlobalUnlock(memory);
 
-    if (!clipboard::open(m_window)) {
+    if (!openClipboard(m_window)) {
         GlobalFree(memory);
         warn(form::copyFailed());
         return;
@@ -653,55 +789,88 @@ void frmQuorvel::cmdCopy_Click()
 
 void frmQuorvel::TxtFunction_Paste()
 {
+    // One unit past what the pad takes in one go, so that the entry rule sees a text too
+    // long and says it was cut.
+    platform::clipboard::Request request;
+    request.limit = form::PadEntryLimit + 1;
+    request.wait = ClipboardWait;
     std::u16string text;
-    switch (clipboard::readText(SIZE_MAX, text)) {
-    case clipboard::Outcome::Text:
-        break;
-    case clipboard::Outcome::NoText:
-        return; // no text, nothing pasted, as the EDIT does
-    case clipboard::Outcome::TimedOut:
-        warn(form::pasteTimedOut(clipboard::Wait / 1000));
+    bool truncated = false;
+    if (!readClipboard(request, text, truncated))
         return;
+    // WM_PASTE comes alike from Ctrl+V, Shift+Insert and the EDIT's own menu.
+    apply(TxtFunction, form::enter(form::Box::Pad, form::Way::KeyboardPaste, text, form::PadEntryLimit, truncated));
+}
+
+bool frmQuorvel::readClipboard(const platform::clipboard::Request &request, std::u16string &text, bool &truncated)
+{
+    using platform::clipboard::Outcome;
+    platform::clipboard::Read read = platform::clipboard::readText(request);
+    switch (read.outcome) {
+    case Outcome::Text:
+    case Outcome::Cut:
+        truncated = read.outcome == Outcome::Cut;
+        text = std::move(read.text);
+        return true;
+    case Outcome::TimedOut:
+        warn(form::pasteTimedOut(unsigned(request.wait.count() / 1000)));
+        return false;
+    case Outcome::NoText:
+    case Outcome::NotHere:
+        break;
     }
-    const form::Behaviour::Paste paste = form::Behaviour::pasted(std::move(text));
-    SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(paste.text)));
-    if (!paste.warning.empty())
-        warn(paste.warning);
+    return false; // no text, nothing pasted, as the EDIT does
 }
 
 bool frmQuorvel::TxtFunction_Char(wchar_t c)
 {
-    // A pair is put in whole; a half without its partner is replaced, as in a paste.
+    return typeInto(TxtFunction, form::Box::Pad, form::Way::Key, c);
+}
+
+bool frmQuorvel::txtFind_Char(wchar_t c)
+{
+    return typeInto(txtFind, form::Box::Find, form::Way::Key, c);
+}
+
+bool frmQuorvel::typeInto(HWND edit, form::Box box, form::Way way, wchar_t c)
+{
+    wchar_t &highHalf = m_highHalf[box == form::Box::Pad ? 1 : 0];
+    // A pair is put in whole, once its second half comes; a half without its partner is
+    // put in alone, for the rule to decide.
     const bool command = c != 0 && (c < 0x20 || c == 0x7F); // Backspace, Enter, the Ctrl letters
     std::u16string typed;
-    if (m_highHalf != 0)
-        typed += char16_t(std::exchange(m_highHalf, 0));
+    if (highHalf != 0)
+        typed += char16_t(std::exchange(highHalf, 0));
     if (textrules::isHighSurrogate(char32_t(c)) && typed.empty())
-        m_highHalf = c;
+        highHalf = c;
     else if (!command)
         typed += char16_t(c);
-    if (!typed.empty()) {
-        const form::Behaviour::Paste kept = form::Behaviour::typed(std::move(typed));
-        SendMessageW(TxtFunction, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept.text).c_str()));
-        if (!kept.warning.empty())
-            warn(kept.warning);
-    }
+    if (!typed.empty())
+        apply(edit, form::enter(box, way, typed, room(edit, box)));
     return !command; // a command is still the EDIT's own
+}
+
+std::size_t frmQuorvel::room(HWND edit, form::Box box) const
+{
+    if (box == form::Box::Pad)
+        return form::PadEntryLimit;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return form::roomIn(std::size_t(m_behaviour.findLimit()), std::size_t(GetWindowTextLengthW(edit)),
+                        std::size_t(end - start));
 }
 
 void frmQuorvel::txtFind_Paste()
 {
+    // Its first line, read no further than the box takes, and one unit more, which tells
+    // the entry rule whether its cut splits a pair.
+    platform::clipboard::Request request;
+    request.limit = room(txtFind, form::Box::Find) + 1;
+    request.wait = ClipboardWait;
+    request.firstLine = true;
     std::u16string text;
-    // One unit past the box's limit tells findPasted whether its cut splits a pair.
-    switch (clipboard::readText(std::size_t(m_behaviour.findLimit()) + 1, text)) {
-    case clipboard::Outcome::Text:
-        break;
-    case clipboard::Outcome::NoText:
+    bool truncated = false;
+    if (!readClipboard(request, text, truncated))
         return;
-    case clipboard::Outcome::TimedOut:
-        warn(form::pasteTimedOut(clipboard::Wait / 1000));
-        return;
-    }
-    const std::u16string_view kept = form::Behaviour::findPasted(text, std::size_t(m_behaviour.findLimit()));
-    SendMessageW(txtFind, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(kept).c_str()));
+    apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, room(txtFind, form::Box::Find), truncated));
 }

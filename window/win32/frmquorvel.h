@@ -1,7 +1,9 @@
 #pragma once
 
+#include <platform/clipboard.h>
 #include <window/behaviour.h>
 #include <window/form.h>
+#include <window/textentry.h>
 #include <window/win32/typeahead.h>
 
 #ifndef NOMINMAX
@@ -58,8 +60,11 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK padProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    static LRESULT undoWithCaret(HWND pad, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK findProc(HWND find, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    static LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void layOut(int dpi);
@@ -68,16 +73,15 @@ private:
     void runCommand(int controlIndex);
     void showLoadProblems();
     void warn(std::u16string_view text);
-    bool loop(bool untilQuit, int &exitCode);
+    // Puts what came in into edit, and says what the entry says, as it asks.
+    void apply(HWND edit, const form::Entry &entry);
+    // Says text at edit without taking the keys typed behind it.
+    void tell(HWND edit, std::u16string_view text);
+    // A message taken from the queue: offered to the run of typing ahead, then to dispatch().
+    void handle(MSG &message);
+    // The dialog manager's, or translated and dispatched when it is not.
+    void dispatch(MSG &message);
     void endTyping();
-    // What the loop still does with a message once the window's keyboard rules have seen it.
-    enum class Route { Done, Dispatch, TranslateAndDispatch };
-    // The window's keyboard rules, for every message taken from the queue before it is
-    // translated and dispatched: the access keys' accelerator table (Alt+A, Alt+L and
-    // Alt+C press the buttons wherever the focus is), then the dialog manager (Tab and
-    // Shift+Tab move through the controls); Esc reaches no control. A character typed
-    // into the pad starts a run of typing ahead.
-    Route preTranslateMessage(MSG &message);
 
     void Form_Load(const platform::NativePath &filename);
     void txtFind_Change();
@@ -86,7 +90,16 @@ private:
     void cmdCopy_Click();
     void TxtFunction_Paste();
     bool TxtFunction_Char(wchar_t c);
+    bool txtFind_Char(wchar_t c);
+    // A character typed into edit, through the entry rule of box; false for a command key's
+    // character, which stays the EDIT's.
+    bool typeInto(HWND edit, form::Box box, form::Way way, wchar_t c);
+    // How many characters box takes in place of its selection.
+    std::size_t room(HWND edit, form::Box box) const;
     void txtFind_Paste();
+    // The clipboard's text as request asks for it; false, and the user told when it took
+    // too long, when there is none to paste.
+    bool readClipboard(const platform::clipboard::Request &request, std::u16string &text, bool &truncated);
     int selectedPosition() const;
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
@@ -96,12 +109,12 @@ private:
     HWND txtFind = nullptr;
     HWND LstName = nullptr;
     HWND TxtFunction = nullptr;
-    HWND m_lastFocus = nullptr; // given back when the window is activated again
     HFONT m_font = nullptr;
-    HACCEL m_accessKeys = nullptr;
+    HWND m_balloon = nullptr; // made the first time a warning is said at the pad
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
     TypeAhead m_typing; // the keys typed into the pad that wait in the queue
-    wchar_t m_highHalf = 0; // the first half of a pair typed into the pad, until its second
+    // The first half of a pair typed into the find box and the pad, until its second.
+    std::array<wchar_t, 2> m_highHalf{};
 };

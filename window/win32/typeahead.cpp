@@ -1,17 +1,13 @@
 #include "typeahead.h"
 
-#include <platform/textrules.h>
-#include <window/load.h>
-
 namespace {
 
-// A character the EDIT inserts as it is when typed; Backspace, Tab and the Ctrl letters
-// below 0x20, and the 0x7F of Ctrl+Backspace, are commands.
+// A character that types itself, as a run gathers it; Backspace, Tab and the Ctrl letters
+// below 0x20, and the 0x7F of Ctrl+Backspace, are commands. What the pad keeps of the
+// rest is the entry rule's, once the run is in.
 bool typesItself(WPARAM c)
 {
-    // The characters that the pad's character rule replaces, and the halves of a pair,
-    // which the pad puts together itself, go to the pad one by one.
-    return c >= 0x20 && c != 0x7F && !form::uncarried(char16_t(c)) && !textrules::isSurrogate(char32_t(c));
+    return c >= 0x20 && c != 0x7F;
 }
 
 // A key whose press and release do nothing in the pad but type the character that
@@ -38,6 +34,7 @@ bool TypeAhead::begin(const MSG &first)
     // a run, which a key of either ends, so they are asked once: each GetKeyState is a
     // call to Wine's server, tens of microseconds.
     m_keysType = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+    m_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
     return true;
 }
 
@@ -58,24 +55,23 @@ TypeAhead::Offer TypeAhead::offer(const MSG &message)
         return Offer::Kept;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        // A key-down or key-up of a key that only types: no accelerator, Tab or Esc, so
-        // the dialog manager would only translate and dispatch it. The EDIT does nothing
-        // with it, so it may come before the characters gathered land. Its WM_CHAR is
+        // A key-down or key-up of a key that only types: no access key, Tab or Esc, so
+        // the dialog manager only hands it on to the EDIT, which does nothing with it: it
+        // may come before the characters gathered land. Its WM_CHAR is
         // posted, and comes before the input behind it.
         if (!onlyTypes(message.wParam) || (message.message == WM_KEYDOWN && !m_keysType))
             return Offer::Ends;
         m_gathered = true;
-        return Offer::Translate;
+        return Offer::Goes;
     default:
         return Offer::Ends;
     }
 }
 
-const MSG *TypeAhead::end()
+MSG *TypeAhead::end()
 {
     m_active = false;
-    if (!m_gathered)
-        return &m_first;
-    SendMessageW(m_first.hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(m_typed.c_str()));
-    return nullptr;
+    KillTimer(nullptr, m_timer);
+    m_timer = 0;
+    return m_gathered ? nullptr : &m_first;
 }
