@@ -172,6 +172,7 @@ SHARED_TYPES = {'HRESULT', 'NTSTATUS', 'BOOL', 'BOOLEAN', 'WPARAM', 'LPARAM', 'L
 # Words that name a special value of the function or type they are joined to: INVALID_FILE_ATTRIBUTES
 # (what GetFileAttributesW returns on failure), SOCKET_ERROR, CLR_INVALID, WAVE_MAPPER.
 SENTINEL_FORMS = ('INVALID_%s', '%s_ERROR', '%s_INVALID', '%s_MAPPER')
+SENTINEL_WORDS = {'INVALID', 'ERROR', 'MAPPER'}
 # What a rule finds that the call does not take, each with the reason a reader of Microsoft's
 # documentation gives: (taker, the family's key).
 REJECT = {
@@ -182,8 +183,8 @@ REJECT = {
     ('CreateMutexW', 'CREATE_MUTEX'): 'a flag of CreateMutexExW; CreateMutexW takes bInitialOwner instead',
     ('CreateWaitableTimerW', 'CREATE_WAITABLE_TIMER'): 'flags of CreateWaitableTimerExW; CreateWaitableTimerW takes '
                                                        'bManualReset instead',
-    ('*', 'HBITMAP'): 'HBITMAP_CALLBACK is the header control\'s HDITEMW.hbm placeholder, which no declared '
-                      'structure holds',
+    ('*', 'HBITMAP', 'handle'): 'HBITMAP_CALLBACK is the header control\'s HDITEMW.hbm placeholder, which a '
+                                'bitmap of a declared call never takes',
 }
 
 
@@ -209,62 +210,61 @@ def initials_of(name):
     return out
 
 
-def header_macros():
-    """The macros of the headers the values are checked against, defined alike on x86 and x64:
-    {name: definition}."""
+def header_macros(headers=None):
+    """The macros of the headers the values are checked against (or of `headers`), defined alike on
+    x86 and x64: {name: definition}."""
     defs = []
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, 'macros.c')
         with open(path, 'w') as f:
-            f.write(''.join('#include <%s>\n' % h for h in HEADERS))
+            f.write(''.join('#include <%s>\n' % h for h in headers or HEADERS))
         for cc in CC.values():
             out = subprocess.run([cc, '-E', '-dM'] + CFLAGS + [path], capture_output=True, text=True, check=True).stdout
             defs.append(dict(re.findall(r'^#define (\w+) (.*)$', out, re.M)))
     return {k: v for k, v in defs[0].items() if defs[1].get(k) == v}
 
 
+def evaluate(names, expression):
+    """Each name's `expression` (a C format with the name as %s) as the headers give it, per
+    architecture: {arch: {name: value}}. A name that is no expression there (a function-like macro,
+    a calling convention) is left out."""
+    head = ''.join('#include <%s>\n' % h for h in HEADERS)
+    base = head.count('\n')
+    out = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, 'values.c')
+        for arch, cc in CC.items():
+            todo = list(names)
+            while True:
+                with open(path, 'w') as f:
+                    f.write(head + ''.join('long long v_%d = (long long)(%s);\n' % (i, expression % n) for i, n in enumerate(todo)))
+                run = subprocess.run([cc, '-S', '-o', '-', '-fmax-errors=0'] + CFLAGS + [path], capture_output=True, text=True)
+                if run.returncode == 0:
+                    break
+                bad = {int(n) - base - 1 for n in re.findall(r'^[^:\n]*values\.c:(\d+):\d+: error', run.stderr, re.M)}
+                assert bad, run.stderr[-2000:]
+                todo = [n for i, n in enumerate(todo) if i not in bad]
+            values = {n: 0 for n in todo}  # zero goes to .bss
+            for i, lo, hi in re.findall(r'^_?v_(\d+):\s*\n\s*\.(?:quad|long)\s+(-?\d+)(?:\s*\n\s*\.long\s+(-?\d+))?', run.stdout, re.M):
+                v = int(lo) if not hi else (int(hi) << 32) | (int(lo) & 0xFFFFFFFF)
+                values[todo[int(i)]] = v - (1 << 64) if v >= 1 << 63 else v
+            out[arch] = values
+    return out
+
+
 def header_values(names):
     """The value each name has in the headers as a pointer-sized integer, on x86 (sign-extended, as
     PowerBuilder passes a longptr) and on x64: {name: value}, for names both give alike."""
-    got = []
-    with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, 'values.c')
-        with open(path, 'w') as f:
-            f.write(''.join('#include <%s>\n' % h for h in HEADERS) +
-                    ''.join('long long v_%d = (long long)(intptr_t)(%s);\n' % (i, n) for i, n in enumerate(names)))
-        for cc in CC.values():
-            asm = subprocess.run([cc, '-S', '-o', '-'] + CFLAGS + [path], capture_output=True, text=True, check=True).stdout
-            values = {}
-            for i, lo, hi in re.findall(r'^_?v_(\d+):\s*\n\s*\.(?:quad|long)\s+(-?\d+)(?:\s*\n\s*\.long\s+(-?\d+))?', asm, re.M):
-                v = int(lo) if not hi else (int(hi) << 32) | (int(lo) & 0xFFFFFFFF)
-                values[names[int(i)]] = v - (1 << 64) if v >= 1 << 63 else v
-            got.append({n: values.get(n, 0) for n in names})
-    return {n: got[0][n] for n in names if got[0][n] == got[1][n]}
+    got = evaluate(names, '(intptr_t)(%s)')
+    return {n: got['x86'][n] for n in got['x86'] if got['x64'].get(n) == got['x86'][n]}
 
 
 def header_pointers(names):
     """The names the headers define as a pointer where the metadata gives a number (IDI_ERROR is
     MAKEINTRESOURCE(32513)), on x86 or x64."""
     macros = header_macros()
-    names = [n for n in names if n in macros]
-    out = set()
-    head = ''.join('#include <%s>\n' % h for h in HEADERS)
-    base = head.count('\n')
-    with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, 'pointers.c')
-        for cc in CC.values():
-            todo = list(names)
-            while True:  # a macro that is no expression (a bound of another header's) is left out
-                with open(path, 'w') as f:
-                    f.write(head + ''.join('int p_%d = __builtin_classify_type(%s) == 5;\n' % (i, n) for i, n in enumerate(todo)))
-                run = subprocess.run([cc, '-S', '-o', '-', '-fmax-errors=0'] + CFLAGS + [path], capture_output=True, text=True)
-                if run.returncode == 0:
-                    break
-                bad = {int(n) - base - 1 for n in re.findall(r'^[^:\n]*pointers\.c:(\d+):\d+: error', run.stderr, re.M)}
-                assert bad, run.stderr[-2000:]
-                todo = [n for i, n in enumerate(todo) if i not in bad]
-            out |= {todo[int(i)] for i in re.findall(r'^_?p_(\d+):\s*\n\s*\.long\s+1\b', run.stdout, re.M)}
-    return sorted(out)
+    got = evaluate([n for n in names if n in macros], '__builtin_classify_type(%s) == 5')
+    return sorted({n for values in got.values() for n, v in values.items() if v == 1})
 
 
 def find_families(full, consts, dlls, functions, structs, reached):
@@ -290,7 +290,7 @@ def find_families(full, consts, dlls, functions, structs, reached):
 
     def add(table, taker, slot, key, names, rule):
         names = sorted(set(names))
-        if not names or (taker, key) in REJECT or ('*', key) in REJECT:
+        if not names or (taker, key) in REJECT or ('*', key, rule) in REJECT:
             return
         if key not in enums:
             fam = families.setdefault(key, {'Rule': rule, 'Names': []})
@@ -310,7 +310,7 @@ def find_families(full, consts, dlls, functions, structs, reached):
             common = common[:-1]
         return '_'.join(common) if common and len(names) > 1 else fallback
 
-    def slot_rules(table, taker, ns, slots):
+    def slot_rules(table, taker, ns, slots, returns=None):
         for slot, t in slots:
             tn = t.get('Name') if isinstance(t, dict) and t.get('Kind') == 'ApiRef' else None
             if not tn or tn in enums or tn in SHARED_TYPES:
@@ -323,25 +323,30 @@ def find_families(full, consts, dlls, functions, structs, reached):
                     add(table, taker, slot, key, names, 'typed')
             # a value named for the handle type it stands in for: HKL_NEXT, HWND_BROADCAST, SOCKET_ERROR
             if handle(tn) and slot:
-                named = [n for n in C if n.startswith(tn + '_') and '_' not in n[len(tn) + 1:]]
-                named += [n for n, d in macros.items() if n.startswith(tn + '_') and '_' not in n[len(tn) + 1:]
-                          and n not in C and cast.match(d) and cast.match(d).group(1) == tn]
+                def named_for(n):
+                    rest = n[len(tn) + 1:]
+                    return n.startswith(tn + '_') and '_' not in rest and rest not in SENTINEL_WORDS
+                named = [n for n in C if named_for(n)]
+                named += [n for n, d in macros.items() if named_for(n) and n not in C and cast.match(d)
+                          and cast.match(d).group(1) == tn]
                 if named:
                     add(table, taker, slot, tn, named, 'handle')
                     found_headers.update({n: macros[n] for n in named if n not in C})
             if typedef(tn):
                 abbrev = [a for a in {tn} | {tn[:k] for k in range(3, len(tn))} if re.fullmatch(r'[A-Z]+', a)]
                 abbrev += [''.join(c for c in tn if c not in 'AEIOU')[:3]] if len(tn) > 4 else []
-                sentinels = [f % a for a in abbrev for f in SENTINEL_FORMS if f % a in C]
-                if sentinels:
-                    add(table, taker, slot, family_key(sentinels, sentinels[0]), sentinels, 'sentinel')
+                sentinels = [f % a for a in abbrev for f in SENTINEL_FORMS if f % a in C and C[f % a][0]['Namespace'] == ns]
+                # a failure value is returned: by a call of that type (SetTextColor's CLR_INVALID), or
+                # as the plain number a call on that type returns (send's SOCKET_ERROR)
+                if sentinels and returns is not None and (slot == '' or returns.get('Kind') == 'Native'):
+                    add(table, taker, '', family_key(sentinels, sentinels[0]), sentinels, 'sentinel')
 
     for name, records in full['Functions'].items():
         r = next((r for r in records if r['DllImport'].lower() in dlls), None)
         if not r:
             continue
         ns = r['Namespace']
-        slot_rules(functions, name, ns, [('', r['ReturnType'])] + [(p['Name'], p['Type']) for p in r['Params']])
+        slot_rules(functions, name, ns, [('', r['ReturnType'])] + [(p['Name'], p['Type']) for p in r['Params']], r['ReturnType'])
         w = words_of(name)
         # the special values named for the function itself: INVALID_SET_FILE_POINTER, and a device
         # family's WAVE_MAPPER for the device number of waveOutOpen
@@ -387,15 +392,21 @@ def find_families(full, consts, dlls, functions, structs, reached):
     # of UI.Controls) and the placeholders (-1) that ask for a text or an image by notification
     controls = [n for n in by_ns.get('UI.Controls', []) if handle(C[n][0]['Type'])
                 or (re.search(r'CALLBACKW?$', n) and C[n][0]['Value'] == -1)]
-    controls += [n for n, d in macros.items() if n not in C and re.search(r'CALLBACKW$', n) and cast.match(d)
-                 and n[:-1] + 'A' in macros]
-    found_headers.update({n: macros[n] for n in controls if n not in C})
+    windows = header_macros(['windows.h'])
+    commctrl = {n: d for n, d in header_macros(['windows.h', 'commctrl.h']).items() if n not in windows}
+    placeholders = [n for n, d in commctrl.items() if n not in C and re.search(r'CALLBACKW?$', n)
+                    and not d.startswith('__MINGW_NAME') and not (n.endswith('A') and n[:-1] + 'W' in commctrl)]
+    placeholders = [n for n, v in header_values(placeholders).items() if v == -1]
+    controls += placeholders
+    found_headers.update({n: macros[n] for n in placeholders})
     for key, names in sorted(group_by_prefix(controls).items()):
         add(functions, 'SendMessageW', 'lParam', key, names, 'messages')
     named = {n for fam in families.values() for n in fam['Names']}
     found_headers = {n: d for n, d in found_headers.items() if n in named}
     values = header_values(sorted(found_headers))
-    headers = {n: {'Define': d, 'Value': values[n]} for n, d in sorted(found_headers.items()) if n in values}
+    # a cast to a handle or pointer is a longptr; a bare number the int it is
+    headers = {n: {'Define': d, 'Value': values[n], 'Type': 'Int32' if re.fullmatch(r'\(?-?\d+\)?', d) else 'IntPtr'}
+               for n, d in sorted(found_headers.items()) if n in values}
     for fam in families.values():
         fam['Names'] = [n for n in fam['Names'] if n in C or n in headers]
     specials = {n: {k: C[n][0][k] for k in ('Namespace', 'Value', 'ValueType', 'Type')}
@@ -632,7 +643,8 @@ def build():
         if g is None:
             g = by_key[key] = Group(key, key, ('n_const_' + key.lower())[:MAX_NAME], [])
             groups.append(g)
-        g.users = sorted(set(g.users) | set(family_users[key]), key=str.lower)
+        if not g.users:  # a family of its own, or one whose takers no table names (HWND_ has its own)
+            g.users = sorted(set(family_users[key]), key=str.lower)
         held = {c[0] for c in g.lines}
         for name in meta['Families'][key]['Names']:
             if name in held:
@@ -640,7 +652,8 @@ def build():
             if name in meta['Specials']:
                 g.lines.append(constant_of(name, meta['Specials'][name]))
             else:
-                g.lines.append((name, 'longptr', meta['Headers'][name]['Value'], name))
+                h = meta['Headers'][name]
+                g.lines.append((name, PB_TYPE.get(h['Type'], 'longptr'), h['Value'], name))
 
     # once each, in the first group; then the names PowerScript would not take
     first, seen, renamed = {}, set(), []
@@ -780,11 +793,13 @@ def write(groups, renamed):
     for g in groups:
         for pbname, pbtype, value, cname in g.lines:
             here = probed['x86'][1].get(cname)
-            if cname in oldest and here is not None and oldest[cname] != here and cname not in DIFFERS:
-                DIFFERS[cname] = ('the headers give %d when built for Windows 7 (the oldest the program runs on) '
-                                  'and %d when built for Windows 10; the metadata\'s value is the one Windows 10 '
-                                  'takes' % (oldest[cname], here))
-                differs[cname] = (pbname, value, [here, oldest[cname]])
+            if cname in oldest and here is not None and oldest[cname] != here:
+                if cname not in DIFFERS:
+                    DIFFERS[cname] = ('the headers give %d when built for Windows 7 (the oldest the program runs on) '
+                                      'and %d when built for Windows 10; the metadata\'s value is the one Windows 10 '
+                                      'takes' % (oldest[cname], here))
+                theirs = differs.get(cname, (pbname, value, [here]))[2]
+                differs[cname] = (pbname, value, theirs + [oldest[cname]])
     missing_both = set.intersection(*(probed[a][0] for a in CC))
     md = ['# Constants the declarations take', '',
           'Every constant that a declaration in `32bitapi.txt` takes or returns, and the structures in',
@@ -802,8 +817,8 @@ def write(groups, renamed):
           '`CLR_INVALID`, `WAVE_MAPPER`), the flag families spelled with the function\'s words or initials',
           '(`URL_ESCAPE_`, `FO_` of SHFileOperationW, `SHGFP_TYPE` of SHGetFolderPathW), and the tree-view',
           'handles and callback placeholders the control messages take (`TVI_ROOT`, `LPSTR_TEXTCALLBACKW`).',
-          'A value the metadata lacks and the headers define as a handle is checked against the headers',
-          'alone (%s).' % ', '.join('`%s`' % n for n in sorted(HEADERS_ONLY)), '',
+          'A value the metadata lacks and the headers define, as a handle or a control\'s callback',
+          'placeholder, is checked against the headers alone (%s).' % ', '.join('`%s`' % n for n in sorted(HEADERS_ONLY)), '',
           '## Using them', '',
           '- **Imported, through a variable.** In the Library painter, Import the group\'s `.sru` into a',
           '  library of the application. The object is a custom class user object with AutoInstantiate',
