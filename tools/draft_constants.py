@@ -183,6 +183,14 @@ REJECT = {
     ('CreateMutexW', 'CREATE_MUTEX'): 'a flag of CreateMutexExW; CreateMutexW takes bInitialOwner instead',
     ('CreateWaitableTimerW', 'CREATE_WAITABLE_TIMER'): 'flags of CreateWaitableTimerExW; CreateWaitableTimerW takes '
                                                        'bManualReset instead',
+    ('LoadLibraryW', 'LOAD_LIBRARY'): 'flags of LoadLibraryExW; LoadLibraryW takes none',
+    ('PathIsDirectoryW', 'PID_INTSITE'): 'property IDs of IWebBrowser sites, whose initials are PathIsDirectory\'s by chance',
+    ('PathIsDirectoryW', 'PID_IS'): 'property IDs of Internet shortcuts, whose initials are PathIsDirectory\'s by chance',
+    ('SHFormatDrive', 'FD_FLAGS'): 'flags of FILEDESCRIPTORW.dwFlags; SHFormatDrive takes SHFMT_ values',
+    ('StrFormatByteSizeW', 'SFBS_FLAGS'): 'flags of StrFormatByteSizeEx; StrFormatByteSizeW takes none',
+    ('CallWindowProcW', 'CWP_FLAGS'): 'flags of ChildWindowFromPointEx, whose initials CallWindowProc shares',
+    ('CreateDIBSection', 'CDS_TYPE'): 'flags of ChangeDisplaySettings, whose initials CreateDIBSection shares',
+    ('GetDlgItem', 'GDI_IMAGE_TYPE'): 'the image types of LoadImage, whose prefix GetDlgItem\'s initials spell',
     ('*', 'HBITMAP', 'handle'): 'HBITMAP_CALLBACK is the header control\'s HDITEMW.hbm placeholder, which a '
                                 'bitmap of a declared call never takes',
 }
@@ -352,7 +360,7 @@ def find_families(full, consts, dlls, functions, structs, reached):
         # family's WAVE_MAPPER for the device number of waveOutOpen
         spell = {'_'.join(w)} | ({'_'.join(w[1:])} if w[0] == 'GET' and len(w) > 2 else set())
         sentinels = [f % x for x in spell for f in SENTINEL_FORMS if f % x in C]
-        if sentinels:
+        if sentinels and r['ReturnType'].get('Kind') == 'Native':  # a call that returns a number returns it
             add(functions, name, None, family_key(sentinels, sentinels[0]), sentinels, 'sentinel')
         for p in r['Params'] if name[0].islower() else ():
             if 'Device' in p['Name'] and p['Type'].get('Kind') == 'Native':
@@ -361,8 +369,6 @@ def find_families(full, consts, dlls, functions, structs, reached):
                     add(functions, name, p['Name'], family_key(device, device[0]), device, 'sentinel')
         # a flag family spelled with the function's words (FORMAT_MESSAGE_, URL_ESCAPE_); the flags
         # of an ...Ex function are not those of the plain one
-        plain = words_of(re.sub(r'(?<=[a-z0-9])(W|A)$', '', name) + 'W') if name.endswith(('ExW', 'ExA', 'Ex')) else w
-        plain = plain if plain[-1:] != ['EX'] else plain
         if len(w) >= 2:
             prefix = '_'.join(words_of(re.sub(r'(?<=[a-z0-9])(W|A)$', '', name) + 'W')) + '_'
             spelled = [n for n in by_ns.get(ns, []) if n.startswith(prefix)
@@ -870,6 +876,10 @@ def write(groups, renamed):
            '| Constant | Here | mingw-w64 headers | Why |', '|---|---|---|---|']
     md += ['| `%s` | %d | %s | %s |' % (c, v, ' / '.join(str(t) for t in sorted(set(theirs))), DIFFERS[c])
            for c, (_, v, theirs) in sorted(differs.items())]
+    md += ['', '## Found by a rule, not taken', '',
+           'The rules above read names; where a name misleads them, the family is left out of its taker:', '',
+           '| Taker | Family | Why |', '|---|---|---|']
+    md += ['| %s | `%s` | %s |' % ('any' if k[0] == '*' else k[0], k[1], why) for k, why in sorted(REJECT.items())]
     md += ['', '## Index', '', '| Group | Object | Constants | Used by |', '|---|---|---|---|']
     for g in groups:
         used = ', '.join(g.users[:6]) + (', ...' if len(g.users) > 6 else '')
