@@ -144,6 +144,11 @@ for _n in ('CRED_TYPE_MAXIMUM', 'CRED_TYPE_MAXIMUM_EX', 'MaxTokenInfoClass', 'Ma
     DIFFERS[_n] = ('a bound that grows with each Windows; the metadata follows a newer SDK than '
                    'the headers')
 
+for _n in ('FileCaseSensitiveInfo', 'FileNormalizedNameInfo', 'MaximumFileInfoByHandleClass'):
+    DIFFERS[_n] = ('the headers leave out FileDispositionInfoEx and FileRenameInfoEx unless _WIN32_WINNT is at least '
+                   '0x0A000002, which it never is (an NTDDI_VERSION read as _WIN32_WINNT), so the classes after them '
+                   'come two lower; Windows takes the metadata\'s')
+
 NAME_RULE = """A name PowerScript would not take gets a new one, and the C name stays in the line's
 comment (`// C: NAME`):
 
