@@ -606,6 +606,21 @@ void Checker::checkHeaders(int arch)
     QSet<QString> oldestDefined;
     for (const QRegularExpressionMatch &m : define.globalMatch(output))
         oldestDefined.insert(m.captured(1));
+    QString oldestProbe = head;
+    QHash<int, QString> oldestProbed;
+    for (const Constant &k : std::as_const(constants)) {
+        if (!k.isString && !oldestDefined.contains(k.cname) && defined.contains(k.cname)) {
+            oldestProbed.insert(oldestProbe.count(QLatin1Char('\n')) + 1, k.cname);
+            oldestProbe += QStringLiteral("enum { %1 };\n").arg(k.cname);
+        }
+    }
+    const QString oldestProbePath = base + QStringLiteral("_oldest_enumerators.c");
+    if (!oldestProbed.isEmpty() && compile(compiler, oldestProbePath, oldestProbe, &output, false, true)) {
+        const QHash<int, QString> clashes = errorsByLine(oldestProbePath, output);
+        for (auto p = oldestProbed.cbegin(); p != oldestProbed.cend(); ++p)
+            if (clashes.contains(p.key()))
+                oldestDefined.insert(p.value()); // an enumerator of the headers built for Windows 7
+    }
     Source oldest{head, {}, base + QStringLiteral("_oldest.c"), compiler, {}};
     for (const Constant &k : std::as_const(constants)) {
         if (k.isString || !oldestDefined.contains(k.cname) || !defined.contains(k.cname))
