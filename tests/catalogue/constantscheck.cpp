@@ -161,7 +161,8 @@ private:
     QSet<QString> declaredNames() const;
     void checkHeaders(int arch);
     void checkObjects();
-    bool compile(const QString &compiler, const QString &path, const QString &source, QString *output, bool macros);
+    bool compile(const QString &compiler, const QString &path, const QString &source, QString *output, bool macros,
+                 bool oldest = false);
 
     const Inputs &in;
     Result result;
@@ -322,10 +323,12 @@ void Checker::checkMetadata()
         const QJsonObject rec = k.value().toObject();
         known.insert(k.key(), {typeFor(rec.value(QLatin1String("Type")).toString()), rec.value(QLatin1String("Value"))});
     }
-    // what only the headers define, as a cast to a handle or pointer type, is checked against them
+    // what only the headers define (a cast to a handle or pointer, or a bare int) is checked against them
     const QJsonObject headersOnly = in.metadata.value(QLatin1String("Headers")).toObject();
-    for (auto k = headersOnly.begin(); k != headersOnly.end(); ++k)
-        known.insert(k.key(), {QStringLiteral("longptr"), k.value().toObject().value(QLatin1String("Value"))});
+    for (auto k = headersOnly.begin(); k != headersOnly.end(); ++k) {
+        const QJsonObject rec = k.value().toObject();
+        known.insert(k.key(), {typeFor(rec.value(QLatin1String("Type")).toString()), rec.value(QLatin1String("Value"))});
+    }
     // a resource ID the headers make a pointer (MAKEINTRESOURCE) is a longptr, as its group's others
     for (const QJsonValue &name : in.metadata.value(QLatin1String("Pointers")).toArray())
         if (known.contains(name.toString()))
@@ -458,7 +461,8 @@ void Checker::checkClaims()
     }
 }
 
-bool Checker::compile(const QString &compiler, const QString &path, const QString &source, QString *output, bool macros)
+bool Checker::compile(const QString &compiler, const QString &path, const QString &source, QString *output, bool macros,
+                      bool oldest)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -470,8 +474,11 @@ bool Checker::compile(const QString &compiler, const QString &path, const QStrin
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // plain quotes in the messages
     cc.setProcessEnvironment(environment);
     QStringList args{QStringLiteral("-fmax-errors=0"), QStringLiteral("-w"), QStringLiteral("-DSECURITY_WIN32"),
-                     QStringLiteral("-DUNICODE"), QStringLiteral("-D_UNICODE"), QStringLiteral("-D_WIN32_WINNT=0x0A00"),
-                     QStringLiteral("-DWINVER=0x0A00"), QStringLiteral("-DNTDDI_VERSION=0x0A00000C"), path};
+                     QStringLiteral("-DUNICODE"), QStringLiteral("-D_UNICODE"), path};
+    // Windows 10, or the oldest Windows the program runs on, Windows 7
+    args.insert(args.size() - 1, QLatin1String(oldest ? "-D_WIN32_WINNT=0x0601" : "-D_WIN32_WINNT=0x0A00"));
+    args.insert(args.size() - 1, QLatin1String(oldest ? "-DWINVER=0x0601" : "-DWINVER=0x0A00"));
+    args.insert(args.size() - 1, QLatin1String(oldest ? "-DNTDDI_VERSION=0x06010000" : "-DNTDDI_VERSION=0x0A00000C"));
     args.prepend(macros ? QStringLiteral("-dM") : QStringLiteral("-fsyntax-only"));
     if (macros)
         args.prepend(QStringLiteral("-E"));
@@ -588,6 +595,52 @@ void Checker::checkHeaders(int arch)
                        QStringLiteral("on %1 the header's value differs as PowerBuilder passes it: %2").arg(archName, e.value()));
         }
     }
+    if (arch != 0)
+        return;
+    // A value the headers give otherwise when built for Windows 7 depends on the Windows target,
+    // and the table of differences gives both (LOAD_LIBRARY_SEARCH_SYSTEM32_NO_FORWARDER).
+    if (!compile(compiler, base + QStringLiteral("_oldest_macros.c"), head, &output, true, true)) {
+        report(md, 0, Kind::Header, QStringLiteral("cannot run the %1 compiler %2 for Windows 7").arg(archName, compiler));
+        return;
+    }
+    QSet<QString> oldestDefined;
+    for (const QRegularExpressionMatch &m : define.globalMatch(output))
+        oldestDefined.insert(m.captured(1));
+    QString oldestProbe = head;
+    QHash<int, QString> oldestProbed;
+    for (const Constant &k : std::as_const(constants)) {
+        if (!k.isString && !oldestDefined.contains(k.cname) && defined.contains(k.cname)) {
+            oldestProbed.insert(oldestProbe.count(QLatin1Char('\n')) + 1, k.cname);
+            oldestProbe += QStringLiteral("enum { %1 };\n").arg(k.cname);
+        }
+    }
+    const QString oldestProbePath = base + QStringLiteral("_oldest_enumerators.c");
+    if (!oldestProbed.isEmpty() && compile(compiler, oldestProbePath, oldestProbe, &output, false, true)) {
+        const QHash<int, QString> clashes = errorsByLine(oldestProbePath, output);
+        for (auto p = oldestProbed.cbegin(); p != oldestProbed.cend(); ++p)
+            if (clashes.contains(p.key()))
+                oldestDefined.insert(p.value()); // an enumerator of the headers built for Windows 7
+    }
+    Source oldest{head, {}, base + QStringLiteral("_oldest.c"), compiler, {}};
+    for (const Constant &k : std::as_const(constants)) {
+        if (k.isString || !oldestDefined.contains(k.cname) || !defined.contains(k.cname))
+            continue;
+        const QString cast = QStringLiteral("(%1)(%2)").arg(QLatin1String(typeInfo().value(k.type).c), k.cname);
+        QStringList tests;
+        for (const qint64 v : headerValues.value(k.cname, {k.number}))
+            tests.append(QStringLiteral("%1 == %2").arg(cast, cLiteral(v)));
+        oldest.lines.insert(oldest.text.count(QLatin1Char('\n')) + 1, k.line);
+        oldest.text += QStringLiteral("_Static_assert(%1, \"%2\");\n").arg(tests.join(QStringLiteral(" || ")), k.name);
+    }
+    if (!compile(compiler, oldest.path, oldest.text, &output, false, true)) {
+        report(md, 0, Kind::Header, QStringLiteral("cannot run the %1 compiler %2 for Windows 7").arg(archName, compiler));
+        return;
+    }
+    const QHash<int, QString> errors = errorsByLine(oldest.path, output);
+    for (auto e = errors.cbegin(); e != errors.cend(); ++e)
+        report(md, oldest.lines.value(e.key()), Kind::Header,
+               QStringLiteral("built for Windows 7 the headers give another value, which the table of differences does not "
+                              "give: %1").arg(e.value()));
 }
 
 // Each group is one user object, docs/constants/<object>.sru, holding the group's lines as its

@@ -68,10 +68,10 @@ void tst_Constants::foundByTheRules_data()
     const auto row = [](const char *taker, const char *line) {
         QTest::newRow(line + 9) << QString::fromLatin1(taker) << QString::fromLatin1(line);
     };
-    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_DELETE = 3");
-    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_COPY = 2");
-    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_MOVE = 1");
-    row("SHFILEOPSTRUCTW", "CONSTANT ulong FO_RENAME = 4");
+    row("SHFileOperationW", "CONSTANT ulong FO_DELETE = 3");
+    row("SHFileOperationW", "CONSTANT ulong FO_COPY = 2");
+    row("SHFileOperationW", "CONSTANT ulong FO_MOVE = 1");
+    row("SHFileOperationW", "CONSTANT ulong FO_RENAME = 4");
     row("PostMessageW", "CONSTANT longptr HWND_BROADCAST = 65535  // 0x0000FFFF");
     row("GetFileAttributesW", "CONSTANT ulong INVALID_FILE_ATTRIBUTES = 4294967295  // 0xFFFFFFFF");
     row("SetFilePointer", "CONSTANT ulong INVALID_SET_FILE_POINTER = 4294967295  // 0xFFFFFFFF");
@@ -166,6 +166,10 @@ void tst_Constants::damaged_data()
     row("an enumeration of the function's initials", "CONSTANT long SHGFP_TYPE_CURRENT = 0", "", false, Kind::Missing);
     row("a flag family spelled with the function's words", "CONSTANT ulong URL_ESCAPE_SPACES_ONLY = 67108864  // 0x04000000",
         "", false, Kind::Missing);
+    row("a value that depends on the Windows target, not in the table of differences",
+        "| `LOAD_LIBRARY_SEARCH_SYSTEM32_NO_FORWARDER` | 16384 | 2048 / 16384 | the headers give 2048 when built for Windows 7 "
+        "(the oldest the program runs on) and 16384 when built for Windows 10; the metadata's value is the one Windows 10 takes |",
+        "", false, Kind::Header);
     row("a control message's special value", "CONSTANT longptr TVI_ROOT = -65536  // 0xFFFF0000", "", false, Kind::Missing);
 }
 
@@ -192,10 +196,13 @@ void tst_Constants::damaged()
         in.cc.clear(); // the compilers are needed only where the header shows the damage
     const QList<Problem> problems = check(in).problems;
     const int expected = at + 1 + (added ? 1 : 0);
-    const QString name = line.section(QLatin1Char(' '), 2, 2);
+    // a line taken away is named by the first constant it names, as long as PowerScript takes it
+    const QString name = (line.startsWith(QLatin1String("CONSTANT ")) ? line.section(QLatin1Char(' '), 2, 2)
+                                                                        : QRegularExpression(QStringLiteral("[A-Z][A-Z0-9_]{3,}")).match(line).captured(0))
+                             .left(40);
     bool found = false;
     for (const Problem &p : problems)
-        found = found || (p.kind == Kind(kind) && (removed ? p.text.startsWith(name + QLatin1Char(' ')) : p.line == expected));
+        found = found || (p.kind == Kind(kind) && (removed ? p.text.contains(name) : p.line == expected));
     QVERIFY2(found, qPrintable(QStringLiteral("no %1 at line %2 among:\n%3").arg(kindName(Kind(kind))).arg(expected).arg(dump(problems))));
 }
 
