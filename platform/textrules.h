@@ -127,6 +127,38 @@ inline bool appendUtf8(std::string_view bytes, std::u16string &out, bool replace
     return true;
 }
 
+/// Appends code point c to bytes as UTF-8; a surrogate, which UTF-8 cannot carry, as U+FFFD.
+inline void appendUtf8CodePoint(std::string &bytes, char32_t c)
+{
+    if (isSurrogate(c) || c > 0x10FFFF)
+        c = Replacement;
+    if (c < 0x80) {
+        bytes += char(c);
+    } else if (c < 0x800) {
+        bytes += char(0xC0 | (c >> 6));
+        bytes += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += char(0xE0 | (c >> 12));
+        bytes += char(0x80 | ((c >> 6) & 0x3F));
+        bytes += char(0x80 | (c & 0x3F));
+    } else {
+        bytes += char(0xF0 | (c >> 18));
+        bytes += char(0x80 | ((c >> 12) & 0x3F));
+        bytes += char(0x80 | ((c >> 6) & 0x3F));
+        bytes += char(0x80 | (c & 0x3F));
+    }
+}
+
+/// UTF-16 text as UTF-8, each lone surrogate as U+FFFD.
+inline std::string encodeUtf8(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();)
+        appendUtf8CodePoint(bytes, codePointAt(text, i));
+    return bytes;
+}
+
 /// UTF-8 bytes as UTF-16, each maximal ill-formed part as one U+FFFD.
 inline std::u16string decodeUtf8(std::string_view bytes)
 {

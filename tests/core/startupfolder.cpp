@@ -8,6 +8,7 @@
 //   then:   what the load says, if anything
 #include <window/behaviour.h>
 #include <window/texts.h>
+#include <platform/textrules.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,29 +20,7 @@
 
 namespace {
 
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = textrules::codePointAt(text, i);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string utf8(std::u16string_view text) { return textrules::encodeUtf8(text); }
 
 } // namespace
 

@@ -290,23 +290,7 @@ std::string startedIn(int folder, bool removeSelf)
     return said;
 }
 
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (const char16_t c : text) { // the sentences here are all in the BMP
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string utf8(std::u16string_view text) { return textrules::encodeUtf8(text); }
 
 } // namespace
 

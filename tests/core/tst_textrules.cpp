@@ -106,7 +106,11 @@ TEST_CASE("UTF-8: well-formed text decodes, each maximal ill-formed part is one 
         const bool wellFormed = row.text.find(textrules::Replacement) == std::u16string::npos;
         std::u16string strict = u"kept";
         CHECK(textrules::appendUtf8(row.bytes, strict, false) == wellFormed);
-        if (wellFormed)
+        if (wellFormed) {
             CHECK(strict == u"kept" + row.text);
+            CHECK(textrules::encodeUtf8(row.text) == row.bytes); // and back, byte for byte
+        }
     }
+    // UTF-8 cannot carry half a pair: it goes out as U+FFFD.
+    CHECK(textrules::encodeUtf8(std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00)) == "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }

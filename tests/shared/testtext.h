@@ -5,6 +5,8 @@
 
 #include <doctest/doctest.h>
 
+#include <platform/textrules.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,20 +23,8 @@ inline std::string printable(std::u16string_view text)
             out += "\\u";
             for (int shift = 12; shift >= 0; shift -= 4)
                 out += hex[(c >> shift) & 0xF];
-        } else if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
         } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+            textrules::appendUtf8CodePoint(out, c);
         }
         if (out.size() > 200) {
             out += "...";

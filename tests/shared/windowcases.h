@@ -4,6 +4,8 @@
 // _data() functions), the Win32 window tests and the doctest tests of form::Behaviour all
 // read these tables, and each drives its own window through them.
 
+#include <platform/textrules.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,24 +94,8 @@ inline const std::vector<FittedCase> fittedCases = {
      u"FUNCTION long T\tab\u00A0\uFEFF\uFFFE(long a)"},
 };
 
-/// UTF-8 bytes of text (no surrogates in it).
-inline std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (const char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+/// UTF-8 bytes of text.
+inline std::string utf8(std::u16string_view text) { return textrules::encodeUtf8(text); }
 
 /// The lines of fittedCases, one catalogue; entry k is case k.
 inline std::string fittedCatalogue()
