@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
+
 using namespace constantscheck;
 using checkfiles::dump;
 using checkfiles::env;
@@ -28,6 +31,17 @@ private slots:
     void damaged();
 
 private:
+    struct Damage
+    {
+        QString line, damage;
+        bool added = false;
+    };
+    // The damages the headers show, all in one copy: each costs a whole compile of both
+    // architectures, so the copy is checked once and every such row looks for its own problem.
+    QList<Damage> m_headerDamages;
+    std::optional<QList<Problem>> m_headerProblems;
+    QHash<int, int> m_headerLines; // a shipped line's index -> its index in that copy
+
     Inputs m_inputs;
     QTemporaryDir m_work;
 };
@@ -118,8 +132,12 @@ void tst_Constants::damaged_data()
     QTest::addColumn<QString>("damage"); // what stands there instead
     QTest::addColumn<bool>("added");     // the damage goes in after the line rather than for it
     QTest::addColumn<int>("kind");
-    const auto row = [](const char *name, const char *line, const char *damage, bool added, Kind kind) {
+    m_headerDamages.clear();
+    m_headerProblems.reset();
+    const auto row = [this](const char *name, const char *line, const char *damage, bool added, Kind kind) {
         QTest::newRow(name) << QString::fromLatin1(line) << QString::fromLatin1(damage) << added << int(kind);
+        if (kind == Kind::Header)
+            m_headerDamages.append({QString::fromLatin1(line), QString::fromLatin1(damage), added});
     };
     row("wrong value", "CONSTANT ulong WM_SETTEXT = 12  // 0x0000000C", "CONSTANT ulong WM_SETTEXT = 13  // 0x0000000C",
         false, Kind::Value);
@@ -179,23 +197,39 @@ void tst_Constants::damaged()
     QFETCH(QString, damage);
     QFETCH(bool, added);
     QFETCH(int, kind);
-    QStringList lines = QString::fromUtf8(m_inputs.constants).split(QLatin1Char('\n'));
-    const int at = lines.indexOf(line);
+    const QStringList shipped = QString::fromUtf8(m_inputs.constants).split(QLatin1Char('\n'));
+    const int at = shipped.indexOf(line);
     QVERIFY2(at >= 0, qPrintable(line));
     const bool removed = damage.isEmpty();
-    if (added)
-        lines.insert(at + 1, damage);
-    else if (removed)
-        lines.removeAt(at);
-    else
-        lines[at] = damage;
-    Inputs in = m_inputs;
-    in.constants = lines.join(QLatin1Char('\n')).toUtf8();
-    in.sruDir.clear(); // the user objects are the shipped ones, which no longer match
-    if (Kind(kind) != Kind::Header)
+    // Writes the damages into a copy of the shipped lines; where[i] is where shipped line i went.
+    const auto damaged = [&](const QList<Damage> &damages, QHash<int, int> &where) {
+        QStringList out;
+        for (int i = 0; i < shipped.size(); ++i) {
+            where.insert(i, out.size());
+            const auto d = std::find_if(damages.cbegin(), damages.cend(), [&](const Damage &x) { return x.line == shipped[i]; });
+            if (d == damages.cend() || d->added)
+                out.append(shipped[i]);
+            if (d != damages.cend() && !d->damage.isEmpty())
+                out.append(d->damage);
+        }
+        Inputs in = m_inputs;
+        in.constants = out.join(QLatin1Char('\n')).toUtf8();
+        in.sruDir.clear(); // the user objects are the shipped ones, which no longer match
+        return in;
+    };
+    QList<Problem> problems;
+    QHash<int, int> where;
+    if (Kind(kind) == Kind::Header) {
+        if (!m_headerProblems)
+            m_headerProblems = check(damaged(m_headerDamages, m_headerLines)).problems;
+        problems = *m_headerProblems;
+        where = m_headerLines;
+    } else {
+        Inputs in = damaged({{line, damage, added}}, where);
         in.cc.clear(); // the compilers are needed only where the header shows the damage
-    const QList<Problem> problems = check(in).problems;
-    const int expected = at + 1 + (added ? 1 : 0);
+        problems = check(in).problems;
+    }
+    const int expected = where.value(at) + 1 + (added ? 1 : 0);
     // a line taken away is named by the first constant it names, as long as PowerScript takes it
     const QString name = (line.startsWith(QLatin1String("CONSTANT ")) ? line.section(QLatin1Char(' '), 2, 2)
                                                                         : QRegularExpression(QStringLiteral("[A-Z][A-Z0-9_]{3,}")).match(line).captured(0))
