@@ -6,6 +6,7 @@
 #include <catalogue/declarationfile.h>
 #include <window/qt/frmquorvel.h>
 #include <window/qt/namelistmodel.h>
+#include <window/textentry.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -355,11 +356,11 @@ int main(int argc, char *argv[])
             copiedOnce.detach();
         }, [] { copiedOnce = QString(); }));
         Case *copyFloor = keep.back().get();
-        // A paste of the same 50 MB into the empty pad (1 MB in a quick run): the text
-        // document splits it into half a million blocks.
-        static const QString pasted = quick ? fifty.left(1 << 20) : fifty;
+        // A paste of the most that one paste keeps (1 MB in a quick run): more would be cut
+        // and said. The text document splits it into some forty thousand blocks.
+        static const QString pasted = fifty.left(quick ? 1 << 20 : int(form::PadEntryLimit));
         keep.push_back(std::make_unique<Case>(
-            quick ? "paste of 1 MB into the pad, painted" : "paste of 50 MB into the pad, painted",
+            quick ? "paste of 1 MB into the pad, painted" : "paste of 4 Mi characters (the most one paste keeps) into the pad, painted",
             [=] {
                 p->paste();
                 paint(p);

@@ -6,7 +6,8 @@
 // The folder holds long.txt (a 55-character declaration, then lines of 64 KB and 1 MB)
 // and hugeline.txt (one line of 16 MB), written by bench/win32/run.sh. --quick: one
 // round, 1000 characters and keys typed instead of 5000, a pad of 1 MB pasted and copied
-// instead of 50 MB.
+// instead of the most one paste keeps.
+#include <window/textentry.h>
 #include <window/win32/frmquorvel.h>
 
 #include <psapi.h>
@@ -211,12 +212,15 @@ int wmain(int argc, wchar_t **argv)
                         }),
                     padKeyFloor});
 
+    // The full run pastes the most that one paste keeps (form::PadEntryLimit units, 8 MiB of
+    // UTF-16): more would be cut, and the message box saying so would wait for a click.
     std::wstring big;
-    const std::size_t bigSize = quick ? std::size_t(1) << 20 : std::size_t(50) << 20;
-    while (big.size() < bigSize)
-        big += L"FUNCTION ulong GetSomethingW(ulong hWnd, ref string lpBuffer, long nSize) LIBRARY \"user32.dll\"\r\n";
+    const std::wstring line = L"FUNCTION ulong GetSomethingW(ulong hWnd, ref string lpBuffer, long nSize) LIBRARY \"user32.dll\"\r\n";
+    const std::size_t bigSize = quick ? std::size_t(1) << 20 : form::PadEntryLimit;
+    while (big.size() + line.size() <= bigSize)
+        big += line;
     std::wstring copiedOnce;
-    const std::string bigName = quick ? "1 MB" : "50 MB";
+    const std::string bigName = quick ? "1 MB" : "4 Mi characters (the most one paste keeps)";
     Case *copyFloor = add("floor: one copy of " + bigName + " of text", [&] { copiedOnce.assign(big.data(), big.size()); },
                           [&] { std::wstring().swap(copiedOnce); });
     // Leaves the pad full for Copy, which then need not fill it again.
