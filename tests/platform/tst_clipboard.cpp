@@ -97,6 +97,34 @@ public:
     {
         const char *program = std::getenv("QUORVEL_CLIPBOARD_OWNER");
         REQUIRE_MESSAGE(program != nullptr, "QUORVEL_CLIPBOARD_OWNER names no owner: run through x11_clipboard.sh");
+        // An owner that could not reach the X server (seen once in a run of every test side by
+        // side) is started again: what is under test is the read, not the owner's connection.
+        int status = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (start(program, mode))
+                return;
+            ::kill(m_pid, SIGTERM); // it may still be waiting for its server
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            ::usleep(200000);
+        }
+        FAIL("the " << mode << " owner did not take the clipboard (it ended with status " << status << ")");
+    }
+    ~Owner()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    Owner(const Owner &) = delete;
+    Owner &operator=(const Owner &) = delete;
+
+private:
+    // Spawns the owner; true once it says "ready", that is once it owns both selections.
+    bool start(const char *program, const char *mode)
+    {
         int out[2];
         REQUIRE(::pipe(out) == 0);
         posix_spawn_file_actions_t actions;
@@ -108,7 +136,6 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         REQUIRE(spawned == 0);
-        // It says "ready" once it owns both selections.
         std::string said;
         pollfd ready{out[0], POLLIN, 0};
         while (said.find("ready") == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
@@ -119,18 +146,9 @@ public:
             said.append(buffer, std::size_t(got));
         }
         ::close(out[0]);
-        REQUIRE_MESSAGE(said.find("ready") != std::string::npos, "the " << mode << " owner did not take the clipboard");
+        return said.find("ready") != std::string::npos;
     }
-    ~Owner()
-    {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
-    Owner(const Owner &) = delete;
-    Owner &operator=(const Owner &) = delete;
 
-private:
     pid_t m_pid = -1;
 };
 
