@@ -511,16 +511,6 @@ VARIANTS.update({
     'getaddrinfo_Null': ('getaddrinfo', {'pHints': 'longptr'}, 'NULL: any family, any socket type'),
     'GetAddrInfoW_Null': ('GetAddrInfoW', {'pHints': 'longptr'}, 'NULL: any family, any socket type'),
 })
-# Calls no ordinary PowerScript call can use: a native callback, which PowerScript cannot write,
-# or an allocator interface whose methods it cannot call (CoTaskMemFree frees what COM and the
-# shell hand out, ILFree a PIDL).
-NEEDS_NATIVE_CODE = dict(
-    [(n, 'needs a native callback, which PowerScript cannot write') for n in
-     'EnumThreadWindows EnumFontFamilies EnumResourceNames SetAbortProc CreateDialogParam DialogBoxParam '
-     'SetUnhandledExceptionFilter'.split()] +
-    [(n, 'returns an IMalloc, whose methods PowerScript cannot call; CoTaskMemFree is declared')
-     for n in ('CoGetMalloc', 'SHGetMalloc')])
-LEFT_OUT.update(NEEDS_NATIVE_CODE)
 # Text members whose ordinary value is NULL: the address of memory the program fills, or 0.
 MEMBER_TYPES.update({
     ('ADDRINFOW', 'ai_canonname'): 'longptr',       # hints: Windows fails unless it is NULL
