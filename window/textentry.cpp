@@ -74,7 +74,7 @@ Entry intoPad(Way way, std::u16string_view text, std::size_t room, bool truncate
         entry.warning += cutWarning(way, out.size(), lines);
     }
     if (!entry.warning.empty())
-        entry.notice = typedWay(way) ? Notice::Tip : Notice::Message;
+        entry.notice = Notice::Tip;
     return entry;
 }
 

@@ -119,10 +119,14 @@ constexpr bool typedWay(Way way) { return way == Way::Key || way == Way::TypedRu
 
 /// How the front end shows an entry's warning.
 enum class Notice {
-    None,    // nothing to say
-    Tip,     // beside the box, taking no key: the user may be typing on
-    Message, // the window's message, once the text is in
+    None, // nothing to say
+    Tip,  // beside the box, once the text is in, taking no key: the user may be typing or
+          // pasting on, and a message box would take the keys that come behind it
 };
+
+/// How long a tip stays, unless the user's next step puts it away first: as long as Windows
+/// shows an edit's balloon.
+constexpr unsigned TipShownMs = 10000;
 
 /// What goes into a box for a text that comes in, and what the user is told.
 struct Entry
@@ -138,13 +142,12 @@ struct Entry
 /// The find box takes the first line (up to endsFindLine) of a paste or a drop, and of typed
 /// text all but the characters that would end a line and the noncharacters, which no key
 /// types, at most room characters either way, silently: a longer find text could only
-/// match nothing. The pad takes all of the
-/// text with each line break as PadLineBreak and each uncarried character and lone surrogate
-/// replaced, up to room characters (at most PadEntryLimit), never splitting a pair or a
-/// CR LF; what was replaced or cut is said, as a tip for the typed ways and as a message for
-/// the others. For the find box it reads no further than it keeps, so a caller may hand it
-/// a view of megabytes. A front end whose read stopped before the end of what was offered
-/// passes truncated, so that the warning says the text was cut.
+/// match nothing. The pad takes all of the text with each line break as PadLineBreak and
+/// each uncarried character and lone surrogate replaced, up to room characters (at most
+/// PadEntryLimit), never splitting a pair or a CR LF; what was replaced or cut is said in a
+/// tip, whatever the way. For the find box it reads no further than it keeps, so a caller
+/// may hand it a view of megabytes. A front end whose read stopped before the end of what
+/// was offered passes truncated, so that the warning says the text was cut.
 Entry enter(Box box, Way way, std::u16string_view text, std::size_t room = PadEntryLimit, bool truncated = false);
 
 /// The find box's part of enter: the first line of text and at most room characters of

@@ -122,7 +122,7 @@ TEST_CASE("a cut keeps no half of a pair and no half of a CR LF, and says how mu
         const form::Entry e = form::enter(form::Box::Pad, form::Way::Drop, r.text, r.room);
         CHECK(printable(e.text) == printable(r.pad));
         CHECK(e.cut);
-        CHECK(e.notice == form::Notice::Message);
+        CHECK(e.notice == form::Notice::Tip);
         CHECK(e.warning == form::cutWarning(form::Way::Drop, r.pad.size(), r.line));
     }
     // The room never goes past the pad's own limit, whatever a front end asks.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pastes from X clipboard owners that keep a paste waiting: one that never answers and one
-# that sends its text in endless pieces. Each paste gives up within its bound and says so,
-# and the window then answers the keyboard. Prints how long each paste took. The context
+# that sends its text in endless pieces. Each paste gives up within its bound and says so
+# in a tip, which takes no key: what is typed behind the paste goes into the box. Prints how long each paste took. The context
 # menus open at once whatever the owner does, and a paste of many lines sent in pieces,
 # by Ctrl+V or by the pad menu's Paste, arrives whole.
 # Usage: e2e_clipboard_owner.sh <quorvel executable> <catalogue fixture> <clipboard owner>
@@ -16,9 +16,26 @@ cp "$1" "$work/app/quorvel"
 cp "$fixture" "$work/app/32bitapi.txt"
 start_program "$work/app/quorvel"
 
-windows() { xdotool search --onlyvisible --name '^Quorvel For PowerBuilder$' 2>/dev/null | wc -l; }
-warned() { [ "$(windows)" -ge 2 ]; }
-closed() { [ "$(windows)" -eq 1 ]; }
+# The program's windows other than its main one: a menu, a tip, or a message box.
+others() { xdotool search --onlyvisible --classname quorvel 2>/dev/null | grep -vx "$window" || true; }
+boxes() { xdotool search --onlyvisible --name '^Quorvel For PowerBuilder$' 2>/dev/null | grep -vx "$window" || true; }
+# A tip, which names what it says, and no message box.
+warned() {
+    local w
+    [ -z "$(boxes)" ] || fail "a paste opened a message box, which takes the keys typed behind it"
+    for w in $(others); do
+        xdotool getwindowname "$w" 2>/dev/null | grep -q "$1" && return 0
+    done
+    return 1
+}
+# A click puts the tip away.
+dismiss_tip() {
+    local w
+    for w in $(others); do xdotool mousemove --window "$w" 3 3 click 1; done
+    no_other() { [ -z "$(others)" ]; }
+    wait_for no_other || fail "the tip did not go at a click"
+}
+timed_out='秒内没有交出文本'
 
 # mode, what to press first to reach the control, and the control's name for the messages
 paste_from() {
@@ -30,12 +47,12 @@ paste_from() {
     wait_for owns || fail "the $mode owner did not take the clipboard"
     [ -z "$reach" ] || xdotool key $reach
     start=$(date +%s%N)
-    xdotool key ctrl+v
-    wait_for warned || fail "a paste into the $control from the $mode owner said nothing within 10 s"
+    # Typed right behind the paste: the keys wait for it, and none is taken by its warning.
+    xdotool key ctrl+v type --delay 20 'ab'
+    wait_for warned "$timed_out" || fail "a paste into the $control from the $mode owner said nothing within 10 s"
     end=$(date +%s%N)
     echo "paste into the $control from the $mode owner: warned after $(((end - start) / 1000000)) ms"
-    xdotool key Return
-    wait_for closed || fail "the warning after the paste into the $control did not close"
+    dismiss_tip
     # With no window manager, the X focus does not go back to the window by itself.
     xdotool windowfocus --sync "$window"
     kill "$owner_pid"
@@ -45,6 +62,9 @@ paste_from() {
 paste_from silent "" "find box"
 paste_from silent "Tab Tab" "pad"
 paste_from endless "" "pad"
+# The keys typed behind the two pastes into the pad are in it.
+xdotool key alt+c
+expect_clipboard "abab" "typed behind the pastes that gave up, and Copy"
 
 # A right-click asks nothing of the owner: each menu opens, and Esc closes it, at once.
 "$owner" silent >"$work/menu-owner.out" &
@@ -87,7 +107,7 @@ for how in "ctrl+v" "menu"; do
     xdotool key alt+c
     lines_copied() { xclip -o -selection clipboard 2>/dev/null | grep -c $'\r$' >"$work/count"; [ "$(cat "$work/count")" = 100000 ]; }
     wait_for lines_copied || fail "a paste by $how of 100 000 lines in pieces left $(cat "$work/count") lines in the pad"
-    [ "$(windows)" -eq 1 ] || fail "a paste by $how of 100 000 lines said something, though nothing was cut"
+    [ -z "$(others)" ] || fail "a paste by $how of 100 000 lines said something, though nothing was cut"
     echo "a paste by $how of 100 000 lines sent in pieces: all of them in the pad"
     kill "$owner_pid" 2>/dev/null || true
     wait "$owner_pid" 2>/dev/null || true
@@ -104,13 +124,12 @@ start=$(date +%s%N)
 xdotool key Menu
 sleep 0.3
 xdotool key p
-wait_for warned || fail "the pad menu's Paste from an owner answering after 2 s said nothing"
+wait_for warned "$timed_out" || fail "the pad menu's Paste from an owner answering after 2 s said nothing"
 end=$(date +%s%N)
 took=$(((end - start) / 1000000))
 echo "the pad menu's Paste from an owner answering after 2 s: warned after $took ms"
 [ "$took" -lt 1900 ] || fail "the pad menu's Paste waited $took ms, past its bound"
-xdotool key Return
-wait_for closed || fail "the warning after the menu's Paste did not close"
+dismiss_tip
 xdotool windowfocus --sync "$window"
 kill "$owner_pid" 2>/dev/null || true
 wait "$owner_pid" 2>/dev/null || true

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
-#include <QToolTip>
 
 namespace {
 
@@ -256,16 +255,19 @@ void tst_Pad::paste()
     f.pad->setFocus();
     QGuiApplication::clipboard()->setText(clipboard);
     QTest::keyClick(f.pad, Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    const QList<QMessageBox *> boxes = f.window->findChildren<QMessageBox *>(QStringLiteral("pasteProblem"));
-    QCOMPARE(boxes.size(), warned ? 1 : 0);
+    // Said in a tip at the caret, which takes no key; never in a box, which would take the
+    // keys typed behind the paste.
+    QTest::keyClicks(f.pad, QStringLiteral("!"));
+    letTheLoopWait();
+    QCOMPARE(f.window->findChildren<QMessageBox *>().size(), 0);
     if (warned) {
-        QVERIFY(boxes.first()->isVisible());
-        QCOMPARE(boxes.first()->windowModality(), Qt::WindowModal);
-        QVERIFY(!boxes.first()->text().isEmpty());
-        boxes.first()->close();
+        QTRY_VERIFY(f.tipShown());
+        QVERIFY(f.tipText().startsWith(qs(u"粘贴的文本中有")));
+    } else {
+        QVERIFY(!f.tipShown());
     }
-    QCOMPARE(copied(f), expected);
+    QCOMPARE(copied(f), expected + QStringLiteral("!"));
+    QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     // One edit: one Ctrl+Z takes the whole paste back.
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.pad->toPlainText(), QString());
@@ -296,11 +298,10 @@ void tst_Pad::typedLikePasted()
     // Said in a tip at the pad, which takes no key; never in a box, which would.
     QCOMPARE(f.window->findChildren<QMessageBox *>().size(), 0);
     if (warned) {
-        QTRY_VERIFY(QToolTip::isVisible());
-        QVERIFY(QToolTip::text().startsWith(qs(u"输入的文本中有")));
-        QToolTip::hideText();
+        QTRY_VERIFY(f.tipShown());
+        QVERIFY(f.tipText().startsWith(qs(u"输入的文本中有")));
     } else {
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!f.tipShown());
     }
     QCOMPARE(copied(f), expected);
 }

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QToolTip>
 #include <QWindow>
 
 Q_DECLARE_METATYPE(form::Way)
@@ -183,33 +182,28 @@ void tst_WaysIn::everyWayIn()
 
     WindowFixture f(fixture);
     QVERIFY(f.showAndActivate());
-    QToolTip::hideText();
     QVERIFY(bringIn(f, box == form::Box::Pad ? static_cast<QWidget *>(f.pad) : f.find, way, qs(t.text)));
+    letTheLoopWait();
 
-    const QList<QMessageBox *> boxes = f.window->findChildren<QMessageBox *>(QStringLiteral("pasteProblem"));
+    // No way in opens a box, which would take the keys typed behind the text.
+    QCOMPARE(f.window->findChildren<QMessageBox *>().size(), 0);
     if (box == form::Box::Find) {
         QCOMPARE(f.find->text(), qs(form::typedWay(way) ? t.findTyped : t.find));
-        QCOMPARE(boxes.size(), 0);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!f.tipShown());
         return;
     }
     switch (cases::expectedNotice(t, way)) {
     case form::Notice::None:
-        QCOMPARE(boxes.size(), 0);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!f.tipShown());
         break;
     case form::Notice::Tip:
-        QCOMPARE(boxes.size(), 0);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), qs(form::enter(form::Box::Pad, way == form::Way::Key ? form::Way::TypedRun : way,
-                                                  t.text).warning));
-        QToolTip::hideText();
-        break;
-    case form::Notice::Message:
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first()->text(), qs(form::enter(form::Box::Pad, way, t.text).warning));
-        QVERIFY(boxes.first()->text().contains(qs(t.padCut ? u"只放入了前" : u"已替换为")));
-        boxes.first()->close();
+        // Still up once the menu that brought the text has closed and the focus is back.
+        QTRY_VERIFY(f.tipShown());
+        QTest::qWait(50);
+        QVERIFY(f.tipShown());
+        QCOMPARE(f.tipText(), qs(form::enter(form::Box::Pad, way == form::Way::Key ? form::Way::TypedRun : way,
+                                             t.text).warning));
+        QVERIFY(f.tipText().contains(qs(t.padCut ? u"只放入了前" : u"已替换为")));
         break;
     }
     const QString pad = copied(f);
@@ -232,6 +226,7 @@ void tst_WaysIn::keysAtAHumanPaceBehindAReplacedOne()
         letTheLoopWait();
     }
     QCOMPARE(f.window->findChildren<QMessageBox *>().size(), 0);
+    QVERIFY(f.tipShown());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.pad));
     QCOMPARE(copied(f), qs(u"one\uFFFDtwo three"));
 }
@@ -253,9 +248,8 @@ void tst_WaysIn::anInputMethodsLineSeparator()
     letTheLoopWait();
     QCOMPARE(f.pad->document()->blockCount(), 1);
     QCOMPARE(copied(f), qs(u"ab\uFFFDcd"));
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), qs(form::typedWarning(1)));
-    QToolTip::hideText();
+    QTRY_VERIFY(f.tipShown());
+    QCOMPARE(f.tipText(), qs(form::typedWarning(1)));
     // The preedit is gone, and the commit is one step of the undo.
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!copied(f).contains(QLatin1Char('x')));

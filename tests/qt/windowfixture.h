@@ -6,6 +6,7 @@
 #include <window/qt/frmquorvel.h>
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -69,6 +70,16 @@ struct WindowFixture
     {
         window->show();
         return QTest::qWaitForWindowActive(window.get());
+    }
+
+    // The tip that says a warning beside a box, made the first time one is said.
+    QLabel *tip() const { return window->findChild<QLabel *>(QStringLiteral("warningTip")); }
+    bool tipShown() const { return tip() && tip()->isVisible(); }
+    QString tipText() const { return tipShown() ? tip()->text() : QString(); }
+    void hideTip() const
+    {
+        if (tip())
+            tip()->hide();
     }
 
     int selectedRow() const { return selectedRowOf(list); }

@@ -96,9 +96,8 @@ inline const std::vector<EntryText> entryTexts = {
 /// How the user is told of a text that came in by way, by the row's padWarns.
 inline form::Notice expectedNotice(const EntryText &t, form::Way way)
 {
-    if (!t.padWarns)
-        return form::Notice::None;
-    return form::typedWay(way) ? form::Notice::Tip : form::Notice::Message;
+    (void)way; // every way is told alike, in a tip that takes no key
+    return t.padWarns ? form::Notice::Tip : form::Notice::None;
 }
 
 } // namespace cases

@@ -94,7 +94,7 @@ TEST_CASE("every text comes into both boxes by every way as the shared table say
             CHECK(clipboardText() == wide(t.pad));
             const form::Notice notice = cases::expectedNotice(t, way);
             CHECK(pad.tip == (notice == form::Notice::Tip));
-            CHECK(pad.message == (notice == form::Notice::Message));
+            CHECK(!pad.message); // a box would take the keys typed behind the text
 
             const Told find = bringIn(f, f.find, way, t.text);
             CHECK(WindowFixture::text(f.find) == wide(form::typedWay(way) ? t.findTyped : t.find));

@@ -151,7 +151,7 @@ TEST_CASE("Clear empties the pad and touches nothing else")
     CHECK(clipboardText() == wide(c.clipboard));
 }
 
-TEST_CASE("a paste into the pad, by Ctrl+V or Shift+Insert, is the same on every build, and a replaced character is said")
+TEST_CASE("a paste into the pad, by Ctrl+V or Shift+Insert, is the same on every build, and a replaced character is said in a balloon")
 {
     const std::pair<WORD, unsigned> ways[] = {{WORD('V'), Control}, {WORD(VK_INSERT), Shift}};
     for (const auto &[key, modifiers] : ways) {
@@ -164,22 +164,24 @@ TEST_CASE("a paste into the pad, by Ctrl+V or Shift+Insert, is the same on every
             f.focus(f.pad);
             setClipboardText(wide(c.clipboard));
             BoxWatch watch{f.window->handle(), {}, {}};
+            watch.every = true;
             const HANDLE thread = CreateThread(nullptr, 0, watchForMessageBox, &watch, 0, nullptr);
             REQUIRE(thread);
-            // The box, if one comes, is modal inside the paste: once the keys are handled,
-            // none can come any more.
+            // A box, if one came, would be modal inside the paste and take the key typed
+            // behind it.
             f.key(key, modifiers);
+            f.type(L"!");
             watch.stop = true;
             while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
                 pump(f.window.get(), 0);
             CloseHandle(thread);
-            CHECK(watch.found == c.warned);
-            if (watch.found) {
-                CHECK(watch.caption == L"Quorvel For PowerBuilder");
-                CHECK(watch.text == wide(form::Behaviour::pasted(c.clipboard).warning));
-            }
+            CHECK(watch.count == 0);
+            const std::wstring balloon = takeBalloon();
+            CHECK(!balloon.empty() == c.warned);
+            if (c.warned)
+                CHECK(balloon == wide(form::Behaviour::pasted(c.clipboard).warning));
             f.click(f.copy);
-            CHECK(clipboardText() == wide(c.copied));
+            CHECK(clipboardText() == wide(c.copied) + L"!");
         }
     }
 }
@@ -406,8 +408,8 @@ TEST_CASE("Copy while another program holds the clipboard tries for a bounded ti
         pump(f.window.get(), 0);
     CloseHandle(thread);
     MESSAGE("Copy gave up after ", took, " ms");
-    CHECK(watch.found);
-    CHECK(watch.text == wide(form::copyFailed()));
+    CHECK(!watch.found);
+    CHECK(takeBalloon() == wide(form::copyFailed()));
     CHECK(WindowFixture::text(f.pad) == L"kept");
     WaitForSingleObject(holder, 10000);
     CloseHandle(holder);
@@ -432,14 +434,16 @@ TEST_CASE("a paste from an owner whose rendering hangs gives up within its bound
         const DWORD start = GetTickCount();
         f.key('V', Control);
         const DWORD took = GetTickCount() - start;
+        // Typed behind the paste that waits: a box would take it.
+        f.type(L"ab");
         watch.stop = true;
         while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
             pump(f.window.get(), 0);
         CloseHandle(thread);
         MESSAGE("the paste into ", std::string(into), " gave up after ", took, " ms");
-        CHECK(watch.found);
-        CHECK(watch.text == wide(form::pasteTimedOut(1)));
-        CHECK(WindowFixture::text(f.window->control(into)).empty());
+        CHECK(!watch.found);
+        CHECK(takeBalloon() == wide(form::pasteTimedOut(1)));
+        CHECK(WindowFixture::text(f.window->control(into)) == L"ab");
         WaitForSingleObject(owner, 15000);
         CloseHandle(owner);
     }

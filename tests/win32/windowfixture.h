@@ -250,7 +250,7 @@ inline DWORD WINAPI watchForMessageBox(void *parameter)
     return 0;
 }
 
-// The text of the balloon that a warning put up at the pad, and the balloon taken down
+// The text of the balloon that a warning put up at an edit, and the balloon taken down
 // again; empty when none shows. The EDIT's own under Windows, the window's own tooltip
 // under Wine: either is a tooltip of this process.
 inline std::wstring takeBalloon()

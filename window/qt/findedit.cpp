@@ -36,7 +36,7 @@ void FindEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
     if (!text.isEmpty() || hasSelectedText())
         insert(text);
     if (!paste.warning.isEmpty())
-        emit pasteWarned(paste.warning);
+        emit warned(paste.warning);
 }
 
 void FindEdit::keyPressEvent(QKeyEvent *event)

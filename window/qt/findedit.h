@@ -20,8 +20,8 @@ public:
     void pasteFrom(QClipboard::Mode mode, form::Way way);
 
 signals:
-    /// A paste gave up waiting for the clipboard; warning says so.
-    void pasteWarned(const QString &warning);
+    /// A paste gave up waiting for the clipboard; warning says so, for a tip at the box.
+    void warned(const QString &warning);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,6 +3,7 @@
 #include "findedit.h"
 #include "namelistmodel.h"
 #include "padedit.h"
+#include "warningtip.h"
 
 #include <window/form.h>
 #include <window/texts.h>
@@ -25,7 +26,6 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -37,11 +37,16 @@
 namespace {
 
 // Qt gives a top-level QWidget the role of a client area, which a screen reader takes
-// for a filler inside some other window: the program's window says it is a window.
+// for a filler inside some other window: the program's window says it is a window. Its
+// tip says it is a tooltip, as Qt's own tip does, rather than a label of no window.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("frmQuorvel") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("frmQuorvel"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == QLatin1String("WarningTip"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolTip);
     return nullptr;
 }
 
@@ -154,7 +159,7 @@ void frmQuorvel::createControls()
         }
         case form::Kind::SingleLineText: {
             auto *find = new FindEdit(this); // its length is the behaviour's, set at load
-            connect(find, &FindEdit::pasteWarned, this, &frmQuorvel::showPasteProblem);
+            connect(find, &FindEdit::warned, this, [this, find](const QString &warning) { showTip(find, warning); });
             widget = txtFind = find;
             break;
         }
@@ -178,8 +183,7 @@ void frmQuorvel::createControls()
             // layout quadratic in the word's length, and a declaration has no such words.
             pad->setWordWrapMode(QTextOption::WordWrap);
             pad->setTabChangesFocus(true);
-            connect(pad, &PadEdit::pasteWarned, this, &frmQuorvel::showPasteProblem);
-            connect(pad, &PadEdit::typedWarned, this, &frmQuorvel::showTypedProblem);
+            connect(pad, &PadEdit::warned, this, [this, pad](const QString &warning) { showTip(pad, warning); });
             widget = TxtFunction = pad;
             break;
         }
@@ -299,18 +303,47 @@ void frmQuorvel::showLoadProblems()
     warn(QStringLiteral("loadProblem"), qstring(m_behaviour.loadProblems()));
 }
 
-void frmQuorvel::showPasteProblem(const QString &warning)
+void frmQuorvel::showTip(QWidget *box, const QString &warning)
 {
-    warn(QStringLiteral("pasteProblem"), warning);
+    // A tip, which takes no key: the user may be typing or pasting on, and a message box
+    // would take the keys that come behind the text it is about. It stands under the pad's
+    // caret, or under the find box.
+    if (!m_tip)
+        m_tip = new WarningTip(this);
+    QPoint at = box->mapToGlobal(QPoint(0, box->height()));
+    if (box == TxtFunction) {
+        const QRect caret = TxtFunction->cursorRect();
+        at = TxtFunction->viewport()->mapToGlobal(QPoint(0, caret.bottom() + 1));
+    }
+    m_tip->showAt(at, box->width(), warning);
 }
 
-void frmQuorvel::showTypedProblem(const QString &warning)
+void frmQuorvel::hideEvent(QHideEvent *event)
 {
-    // A tip at the caret, which takes no key: the user may be typing on, and a message box
-    // would take the keys typed behind the one it is about.
-    const QRect caret = TxtFunction->cursorRect();
-    QToolTip::showText(TxtFunction->viewport()->mapToGlobal(caret.bottomLeft()), warning, TxtFunction->viewport(),
-                       QRect(), -1);
+    QWidget::hideEvent(event);
+    if (m_tip)
+        m_tip->hide(); // a window of its own, which the window's hiding leaves shown
+}
+
+void frmQuorvel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_tip)
+        m_tip->hide(); // it would stand where the box no longer is
+}
+
+void frmQuorvel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_tip || isActiveWindow())
+        return;
+    // Left for another program's window, not for one of the window's own, such as a
+    // context menu, which some platforms make the active window while it closes.
+    for (const QWidget *active = QApplication::activeWindow(); active; active = active->parentWidget()) {
+        if (active == this)
+            return;
+    }
+    m_tip->hide();
 }
 
 void frmQuorvel::txtFind_Change()

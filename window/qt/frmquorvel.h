@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class WarningTip;
 
 // The program's only window on Qt widgets: the find box, the list of declared names, the
 // pad that gathers declarations, and the three pad commands. What the window does is
@@ -34,6 +35,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -47,9 +51,8 @@ private:
     int selectedPosition() const;
     QString padText() const;
     void showLoadProblems();
-    void showPasteProblem(const QString &warning);
-    void showTypedProblem(const QString &warning);
     void warn(const QString &objectName, const QString &warning);
+    void showTip(QWidget *box, const QString &warning);
     void boundToScreens();
     void keepTitleBarInReach();
 
@@ -66,4 +69,5 @@ private:
     QPushButton *CmdAppend = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdCopy = nullptr;
+    WarningTip *m_tip = nullptr; // made the first time a warning is said at a box
 };

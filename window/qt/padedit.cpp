@@ -111,16 +111,8 @@ void PadEdit::tell(const form::Entry &entry)
     if (entry.warning.empty())
         return;
     // Told once the text is in and the event that brought it is over.
-    const bool tip = entry.notice == form::Notice::Tip;
-    QMetaObject::invokeMethod(
-        this,
-        [this, tip, warning = qtext(entry.warning)] {
-            if (tip)
-                emit typedWarned(warning);
-            else
-                emit pasteWarned(warning);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, warning = qtext(entry.warning)] { emit warned(warning); },
+                              Qt::QueuedConnection);
 }
 
 void PadEdit::insertEntry(const form::Entry &entry)
@@ -144,7 +136,7 @@ void PadEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
     if (!paste.text.isEmpty() || paste.cut)
         insertEntry(form::enter(form::Box::Pad, way, units(paste.text), form::PadEntryLimit, paste.cut));
     if (!paste.warning.isEmpty())
-        emit pasteWarned(paste.warning);
+        emit warned(paste.warning);
 }
 
 void PadEdit::keyPressEvent(QKeyEvent *event)

@@ -35,11 +35,9 @@ public:
     void pasteFrom(QClipboard::Mode mode, form::Way way);
 
 signals:
-    /// A paste or a drop had characters replaced or was cut, or gave up waiting for the
-    /// clipboard; warning says so, for the window's message.
-    void pasteWarned(const QString &warning);
-    /// Typed text had characters replaced; warning says so, for a tip at the pad.
-    void typedWarned(const QString &warning);
+    /// Text that came in had characters replaced or was cut, or a paste gave up waiting for
+    /// the clipboard; warning says so, for a tip at the caret.
+    void warned(const QString &warning);
 
 protected:
     bool event(QEvent *event) override;

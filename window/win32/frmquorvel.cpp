@@ -21,8 +21,6 @@ constexpr UINT ShowLoadProblems = WM_APP + 1;
 constexpr UINT_PTR HideBalloon = 1;
 // How long a paste or a Copy waits for another program's clipboard, everything included.
 constexpr std::chrono::milliseconds ClipboardWait{1000};
-// As long as Windows shows an edit's balloon before it times out.
-constexpr UINT BalloonShownMs = 10000;
 // Control identifiers stay clear of IDOK and IDCANCEL, which Enter and Esc stand for.
 constexpr int FirstControlId = 1000;
 
@@ -644,7 +642,8 @@ void frmQuorvel::showLoadProblems()
 
 void frmQuorvel::warn(std::u16string_view text)
 {
-    // Modal to this window alone: it stands in front of the window it concerns.
+    // Modal to this window alone: it stands in front of the window it concerns. Only
+    // start-up says something this way, before any key can come.
     const std::wstring caption = wstring(form::Caption);
     MessageBoxW(m_window, wstring(text).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
@@ -652,16 +651,14 @@ void frmQuorvel::warn(std::u16string_view text)
 void frmQuorvel::apply(HWND edit, const form::Entry &entry)
 {
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(entry.text).c_str()));
-    switch (entry.notice) {
-    case form::Notice::None: break;
-    case form::Notice::Tip: tell(edit, entry.warning); break;
-    case form::Notice::Message: warn(entry.warning); break;
-    }
+    if (entry.notice == form::Notice::Tip)
+        tell(edit, entry.warning);
 }
 
 void frmQuorvel::tell(HWND edit, std::u16string_view text)
 {
-    // A balloon at the edit takes no key: the typing behind it goes on into the edit.
+    // A balloon at the edit takes no key: the typing, or the paste, behind it goes on into
+    // the edit.
     const std::wstring title = wstring(form::Caption);
     std::wstring body = wstring(text);
     EDITBALLOONTIP tip{sizeof tip, title.c_str(), body.c_str(), TTI_WARNING};
@@ -685,9 +682,11 @@ void frmQuorvel::tell(HWND edit, std::u16string_view text)
     SendMessageW(m_balloon, TTM_SETMAXTIPWIDTH, 0, place.right);
     SendMessageW(m_balloon, TTM_SETTITLEW, TTI_WARNING, reinterpret_cast<LPARAM>(title.c_str()));
     SendMessageW(m_balloon, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Its stem at the foot of the caret's line; at the edit's first line when the caret
+    // is elsewhere, as after Copy pressed by its button.
     POINT caret{};
-    GetCaretPos(&caret);
-    // Its stem at the foot of the caret's line.
+    if (GetFocus() != edit || !GetCaretPos(&caret))
+        caret = POINT{};
     if (const HDC dc = GetDC(edit)) {
         const HGDIOBJ old = SelectObject(dc, m_font);
         TEXTMETRICW metrics{};
@@ -699,7 +698,7 @@ void frmQuorvel::tell(HWND edit, std::u16string_view text)
     ClientToScreen(edit, &caret);
     SendMessageW(m_balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(caret.x, caret.y));
     SendMessageW(m_balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-    SetTimer(m_window, HideBalloon, BalloonShownMs, nullptr);
+    SetTimer(m_window, HideBalloon, form::TipShownMs, nullptr);
 }
 
 void frmQuorvel::txtFind_Change()
@@ -775,7 +774,7 @@ void frmQuorvel::cmdCopy_Click()
 
     if (!openClipboard(m_window)) {
         GlobalFree(memory);
-        warn(form::copyFailed());
+        tell(TxtFunction, form::copyFailed());
         return;
     }
     EmptyClipboard();
@@ -784,7 +783,7 @@ void frmQuorvel::cmdCopy_Click()
         GlobalFree(memory);
     CloseClipboard();
     if (!put)
-        warn(form::copyFailed());
+        tell(TxtFunction, form::copyFailed());
 }
 
 void frmQuorvel::TxtFunction_Paste()
@@ -796,13 +795,14 @@ void frmQuorvel::TxtFunction_Paste()
     request.wait = ClipboardWait;
     std::u16string text;
     bool truncated = false;
-    if (!readClipboard(request, text, truncated))
+    if (!readClipboard(TxtFunction, request, text, truncated))
         return;
     // WM_PASTE comes alike from Ctrl+V, Shift+Insert and the EDIT's own menu.
     apply(TxtFunction, form::enter(form::Box::Pad, form::Way::KeyboardPaste, text, form::PadEntryLimit, truncated));
 }
 
-bool frmQuorvel::readClipboard(const platform::clipboard::Request &request, std::u16string &text, bool &truncated)
+bool frmQuorvel::readClipboard(HWND edit, const platform::clipboard::Request &request, std::u16string &text,
+                               bool &truncated)
 {
     using platform::clipboard::Outcome;
     platform::clipboard::Read read = platform::clipboard::readText(request);
@@ -813,7 +813,7 @@ bool frmQuorvel::readClipboard(const platform::clipboard::Request &request, std:
         text = std::move(read.text);
         return true;
     case Outcome::TimedOut:
-        warn(form::pasteTimedOut(unsigned(request.wait.count() / 1000)));
+        tell(edit, form::pasteTimedOut(unsigned(request.wait.count() / 1000)));
         return false;
     case Outcome::NoText:
     case Outcome::NotHere:
@@ -870,7 +870,7 @@ void frmQuorvel::txtFind_Paste()
     request.firstLine = true;
     std::u16string text;
     bool truncated = false;
-    if (!readClipboard(request, text, truncated))
+    if (!readClipboard(txtFind, request, text, truncated))
         return;
     apply(txtFind, form::enter(form::Box::Find, form::Way::KeyboardPaste, text, room(txtFind, form::Box::Find), truncated));
 }

@@ -97,9 +97,9 @@ private:
     // How many characters box takes in place of its selection.
     std::size_t room(HWND edit, form::Box box) const;
     void txtFind_Paste();
-    // The clipboard's text as request asks for it; false, and the user told when it took
-    // too long, when there is none to paste.
-    bool readClipboard(const platform::clipboard::Request &request, std::u16string &text, bool &truncated);
+    // The clipboard's text as request asks for it; false, and the user told at edit when it
+    // took too long, when there is none to paste.
+    bool readClipboard(HWND edit, const platform::clipboard::Request &request, std::u16string &text, bool &truncated);
     int selectedPosition() const;
 
     form::Behaviour m_behaviour; // holds apiDecl and the names
@@ -110,7 +110,7 @@ private:
     HWND LstName = nullptr;
     HWND TxtFunction = nullptr;
     HFONT m_font = nullptr;
-    HWND m_balloon = nullptr; // made the first time a warning is said at the pad
+    HWND m_balloon = nullptr; // made the first time a warning is said at an edit
     int m_dpi = 96;
     bool m_quitOnDestroy = false;
     std::wstring m_findText; // kept between keystrokes, so that typing allocates nothing
