@@ -213,7 +213,7 @@ int wmain(int argc, wchar_t **argv)
                     padKeyFloor});
 
     // The full run pastes the most that one paste keeps (form::PadEntryLimit units, 8 MiB of
-    // UTF-16): more would be cut, and the message box saying so would wait for a click.
+    // UTF-16): more would be cut, and the row would time the cut as well.
     std::wstring big;
     const std::wstring line = L"FUNCTION ulong GetSomethingW(ulong hWnd, ref string lpBuffer, long nSize) LIBRARY \"user32.dll\"\r\n";
     const std::size_t bigSize = quick ? std::size_t(1) << 20 : form::PadEntryLimit;
