@@ -2,9 +2,11 @@
 """Lists the running program's accessible tree over AT-SPI, as a screen reader sees it,
 and checks it against the window's table in window/form.h: the window is a frame with
 the caption, every control has its role and the name a screen reader says, and each
-label is the label of the control it stands over.
+label is the label of the control it stands over. With --tip, checks instead that a
+warning's tip, just put up, is a tool tip that says the warning.
 
-Usage: atspi_tree.py <window/form.h> <process id>"""
+Usage: atspi_tree.py <window/form.h> <process id>
+       atspi_tree.py --tip <text the tip holds> <process id>"""
 import re
 import sys
 import time
@@ -45,7 +47,23 @@ def find_application(pid, seconds=30):
     sys.exit(f"FAIL: process {pid} never appeared on the AT-SPI bus")
 
 
+def check_tip(holds, pid, seconds=10):
+    app = find_application(pid)
+    deadline = time.time() + seconds
+    seen = []
+    while time.time() < deadline:
+        seen = [(w.getRoleName(), w.name) for w in app if w is not None]
+        if any(role == "tool tip" and holds in name for role, name in seen):
+            print(f"PASS: the tip is a tool tip that says the warning: {seen}")
+            return
+        time.sleep(0.2)
+    sys.exit(f"FAIL: no tool tip saying {holds!r} among the top-level objects {seen}")
+
+
 def main():
+    if sys.argv[1] == "--tip":
+        check_tip(sys.argv[2], int(sys.argv[3]))
+        return
     caption, controls, labelled = read_form(sys.argv[1])
     app = find_application(int(sys.argv[2]))
     failures = []
