@@ -143,11 +143,22 @@ DeclarationLines readDeclarationLines(InputFile &file, int maxLines,
     // Read until a read returns nothing: a size reported beforehand may be 0 for a file
     // that has content (/proc, some network drives), or may change while reading. One
     // byte past the limit tells that the file goes on.
+    // The buffer is taken once, of the size the file had when it was opened and one byte
+    // more, and up to there each read asks only for what the file holds: no buffer grows
+    // and is copied, and no byte of it is filled that the file does not fill.
+    const long long expected = file.sizeWhenOpened();
+    const std::size_t known = expected > 0 ? std::size_t(std::min<unsigned long long>(
+                                                 static_cast<unsigned long long>(expected), maxBytes))
+                                           : 0;
     std::string bytes;
+    if (known > 0)
+        bytes.reserve(known + 1);
     for (;;) {
         if (bytes.size() > maxBytes)
             break;
-        const std::size_t want = std::min(chunkSize, maxBytes + 1 - bytes.size());
+        std::size_t want = std::min(chunkSize, maxBytes + 1 - bytes.size());
+        if (known > 0 && bytes.size() <= known)
+            want = std::min(want, known + 1 - bytes.size());
         const std::size_t before = bytes.size();
         bytes.resize(before + want);
         const std::ptrdiff_t got = file.read(bytes.data() + before, want);

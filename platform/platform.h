@@ -43,7 +43,8 @@ enum class OpenProblem {
 
 /// What tells one content of a file from another without reading it: its size, the times
 /// of its last write and last change as the system counts them, and which file it is on
-/// which volume. A file written while it is read has another stamp after the read.
+/// which volume where the system tells it with those (Linux; Windows leaves both 0). A
+/// file written while it is read has another stamp after the read.
 struct FileStamp
 {
     long long size = -1;

@@ -24,22 +24,23 @@ std::u16string fromWide(const wchar_t *text, std::size_t length)
     return std::u16string(reinterpret_cast<const char16_t *>(text), length);
 }
 
-// The stamp of an open file; nothing when the system does not say.
+// The stamp of an open file; nothing when the system does not say. Its size and times
+// only: the file a handle opened stays that file while the handle is open, so its volume
+// and identity could never differ between two stamps of it, and asking for them
+// (GetFileInformationByHandle, FileIdInfo) is a query of the volume, some 0.3 to 0.7 ms
+// under Wine, where these two cost some microseconds.
 std::optional<platform::FileStamp> stampOf(HANDLE handle)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle, &information))
-        return std::nullopt;
-    const auto join = [](DWORD high, DWORD low) { return (unsigned long long)high << 32 | low; };
-    platform::FileStamp stamp;
-    stamp.size = (long long)join(information.nFileSizeHigh, information.nFileSizeLow);
-    stamp.written = (long long)join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
-    stamp.volume = information.dwVolumeSerialNumber;
-    stamp.id = join(information.nFileIndexHigh, information.nFileIndexLow);
-    // The change time, which no program sets back, where the file system keeps one.
     FILE_BASIC_INFO basic{};
-    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
-        stamp.changed = basic.ChangeTime.QuadPart;
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
+        || !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+        return std::nullopt;
+    platform::FileStamp stamp;
+    stamp.size = standard.EndOfFile.QuadPart;
+    stamp.written = basic.LastWriteTime.QuadPart;
+    // The change time, which no program sets back, where the file system keeps one.
+    stamp.changed = basic.ChangeTime.QuadPart;
     return stamp;
 }
 
@@ -167,9 +168,9 @@ platform::OpenResult platform::open(const NativePath &givenPath)
         CloseHandle(handle);
         return result;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileInformationByHandle(handle, &information)
-        && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    FILE_BASIC_INFO information{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &information, sizeof information)
+        && (information.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         result.problem = OpenProblem::Directory;
         CloseHandle(handle);
         return result;

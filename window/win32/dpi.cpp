@@ -105,6 +105,46 @@ bool coversWindow(const LOGFONTW &font)
     return covered;
 }
 
+int CALLBACK noteFace(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool *>(found) = true;
+    return 0;
+}
+
+// Whether the system has a face of that name: asked by its name, which costs the system
+// nothing like a list of all its faces.
+bool installed(const wchar_t *face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The face the system's font mapper gives for simplified Chinese when no face is named:
+// under Wine the first of its Chinese faces (WenQuanYi), found in a tenth of a millisecond
+// where the list of every Chinese face takes most of one.
+std::wstring mappedChineseFace(LOGFONTW font)
+{
+    font.lfCharSet = GB2312_CHARSET;
+    font.lfFaceName[0] = L'\0';
+    const HFONT handle = CreateFontIndirectW(&font);
+    if (!handle)
+        return {};
+    wchar_t face[LF_FACESIZE] = {};
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, handle);
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(handle);
+    return face;
+}
+
 int CALLBACK noteChineseFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM faces)
 {
     // Vertical faces ("@SimSun") lie on their side.
@@ -113,11 +153,10 @@ int CALLBACK noteChineseFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD, L
     return 1;
 }
 
-// The faces to try after the message font: Windows' Chinese UI faces, then every face the
-// system offers for the simplified Chinese character set (WenQuanYi under Wine).
+// Every face the system offers for the simplified Chinese character set.
 std::vector<std::wstring> chineseFaces()
 {
-    std::vector<std::wstring> faces{L"Microsoft YaHei UI", L"SimSun"};
+    std::vector<std::wstring> faces;
     LOGFONTW wanted{};
     wanted.lfCharSet = GB2312_CHARSET;
     const HDC screen = GetDC(nullptr);
@@ -146,13 +185,30 @@ HFONT createWindowFont(int dpi)
     }
     LOGFONTW font = metrics.lfMessageFont;
     // The face depends on the fonts installed, not on the DPI: chosen once.
+    // After the message font, Windows' Chinese UI faces where they are installed, then the
+    // face the system itself gives for Chinese, and only then every Chinese face in turn.
     static const std::wstring face = [font, message = font]() mutable {
         if (coversWindow(font))
             return std::wstring(font.lfFaceName);
         font.lfCharSet = DEFAULT_CHARSET;
-        for (const std::wstring &candidate : chineseFaces()) {
+        std::vector<std::wstring> tried;
+        const auto covers = [&font, &tried](const std::wstring &candidate) {
+            if (candidate.empty() || std::find(tried.begin(), tried.end(), candidate) != tried.end())
+                return false;
+            tried.push_back(candidate);
             wcsncpy(font.lfFaceName, candidate.c_str(), LF_FACESIZE - 1);
-            if (coversWindow(font))
+            font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+            return coversWindow(font);
+        };
+        for (const wchar_t *windowsFace : {L"Microsoft YaHei UI", L"SimSun"}) {
+            if (installed(windowsFace) && covers(windowsFace))
+                return std::wstring(windowsFace);
+        }
+        const std::wstring mapped = mappedChineseFace(message);
+        if (covers(mapped))
+            return mapped;
+        for (const std::wstring &candidate : chineseFaces()) {
+            if (covers(candidate))
                 return candidate;
         }
         return std::wstring(message.lfFaceName);

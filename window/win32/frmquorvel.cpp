@@ -200,7 +200,7 @@ void frmQuorvel::createControls()
                                             nullptr);
         m_controls[indexOf(*c)] = window;
     }
-    clipLabels();
+    clipLabels(false);
     txtFind = control("txtFind");
     LstName = control("LstName");
     TxtFunction = control("TxtFunction");
@@ -228,11 +228,11 @@ void frmQuorvel::layOut(int dpi)
         SetWindowPos(m_controls[indexOf(c)], nullptr, place.left, place.top, place.width, place.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    clipLabels();
+    clipLabels(true);
     applyFont(dpi);
 }
 
-void frmQuorvel::clipLabels()
+void frmQuorvel::clipLabels(bool clipped)
 {
     // A label comes before its control, so it lies above it; where a control covers the
     // label's lower edge, as the list box covers "函数:", the label's region leaves that
@@ -259,6 +259,10 @@ void frmQuorvel::clipLabels()
         if (!cut) {
             DeleteObject(region);
             region = nullptr;
+            // A label just made has no region to take away: each SetWindowRgn is a round
+            // trip to the window server for nothing.
+            if (!clipped)
+                continue;
         }
         // The window owns the region from here on.
         SetWindowRgn(m_controls[indexOf(label)], region, IsWindowVisible(m_window));

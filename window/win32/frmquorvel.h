@@ -68,7 +68,9 @@ private:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void layOut(int dpi);
-    void clipLabels();
+    // clipped: the labels may have regions from an earlier layout, which a label no
+    // longer covered loses.
+    void clipLabels(bool clipped);
     void applyFont(int dpi);
     void runCommand(int controlIndex);
     void showLoadProblems();
