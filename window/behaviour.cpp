@@ -68,28 +68,11 @@ int Behaviour::find(std::u16string_view findText) const
         int(m_names.size()), [this](int i) { return m_names[std::size_t(i)]; }, findText, &platform::toLower);
 }
 
-std::u16string_view Behaviour::findPasted(std::u16string_view text, std::size_t room)
-{
-    return findLine(text, room);
-}
-
 std::optional<std::u16string> Behaviour::add(int k, bool padIsEmpty) const
 {
     if (k < 0 || k >= int(m_names.size()))
         return std::nullopt; // nothing selected, so nothing to add
     return std::u16string(addSeparator(padIsEmpty)) + apiDecl.slot(k + 1);
-}
-
-Behaviour::Paste Behaviour::pasted(std::u16string text)
-{
-    Entry entry = enter(Box::Pad, Way::KeyboardPaste, text);
-    return {std::move(entry.text), std::move(entry.warning)};
-}
-
-Behaviour::Paste Behaviour::typed(std::u16string text)
-{
-    Entry entry = enter(Box::Pad, Way::Key, text);
-    return {std::move(entry.text), std::move(entry.warning)};
 }
 
 } // namespace form

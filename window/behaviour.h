@@ -67,26 +67,10 @@ public:
     /// case, or -1 when none does and the selection stays as it is.
     int find(std::u16string_view findText) const;
 
-    /// What a paste of text into the find box inserts: form::findLine, the find box's part
-    /// of form::enter.
-    static std::u16string_view findPasted(std::u16string_view text, std::size_t room);
-
     /// What Add appends to the pad for the selected position k (-1 when none is):
     /// the whole declaration line, after an empty line unless the pad is empty; nothing
     /// when no entry is selected.
     std::optional<std::u16string> add(int k, bool padIsEmpty) const;
-
-    /// What a paste by keyboard into the pad inserts, and its warning: form::enter for the
-    /// pad, less the way to show the warning, which form::enter's answer also gives.
-    struct Paste
-    {
-        std::u16string text;
-        std::u16string warning;
-    };
-    static Paste pasted(std::u16string text);
-
-    /// What a key typed into the pad puts in, and its warning: form::enter for the pad.
-    static Paste typed(std::u16string text);
 
     /// The declaration table, 1500 slots numbered from 1.
     const catalogue::DeclarationTable &table() const { return apiDecl; }

@@ -5,18 +5,6 @@ namespace form {
 
 namespace {
 
-// The first line of text, at most room units of it: scanning stops one past the room,
-// enough to tell whether the cut splits a pair, since what lies beyond is never kept.
-std::u16string_view firstLine(std::u16string_view text, std::size_t room)
-{
-    const std::size_t scanned = room < text.size() ? room + 1 : text.size();
-    std::size_t end = 0;
-    while (end < scanned && !endsFindLine(text[end]))
-        ++end;
-    const std::u16string_view line = text.substr(0, end);
-    return line.substr(0, textrules::cutLength(line, room));
-}
-
 Entry intoPad(Way way, std::u16string_view text, std::size_t room, bool truncated)
 {
     Entry entry;
@@ -73,8 +61,6 @@ Entry intoPad(Way way, std::u16string_view text, std::size_t room, bool truncate
             entry.warning += MessageLineBreak;
         entry.warning += cutWarning(way, out.size(), lines);
     }
-    if (!entry.warning.empty())
-        entry.notice = Notice::Tip;
     return entry;
 }
 
@@ -111,7 +97,14 @@ FittedLines fitToControls(std::vector<std::u16string> &lines)
 
 std::u16string_view findLine(std::u16string_view text, std::size_t room)
 {
-    return firstLine(text, room);
+    // Scanning stops one past the room, enough to tell whether the cut splits a pair,
+    // since what lies beyond is never kept.
+    const std::size_t scanned = room < text.size() ? room + 1 : text.size();
+    std::size_t end = 0;
+    while (end < scanned && !endsFindLine(text[end]))
+        ++end;
+    const std::u16string_view line = text.substr(0, end);
+    return line.substr(0, textrules::cutLength(line, room));
 }
 
 Entry enter(Box box, Way way, std::u16string_view text, std::size_t room, bool truncated)
@@ -119,7 +112,7 @@ Entry enter(Box box, Way way, std::u16string_view text, std::size_t room, bool t
     if (box == Box::Find) {
         Entry entry;
         if (!typedWay(way)) {
-            entry.text = std::u16string(firstLine(text, room));
+            entry.text = std::u16string(findLine(text, room));
             return entry;
         }
         // A key never ends the line the user types, nor types a noncharacter: such a

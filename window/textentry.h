@@ -117,15 +117,8 @@ enum class Way {
 /// True for the ways of typing: a key, a run of keys, an input method.
 constexpr bool typedWay(Way way) { return way == Way::Key || way == Way::TypedRun || way == Way::InputMethod; }
 
-/// How the front end shows an entry's warning.
-enum class Notice {
-    None, // nothing to say
-    Tip,  // beside the box, once the text is in, taking no key: the user may be typing or
-          // pasting on, and a message box would take the keys that come behind it
-};
-
-/// How long a tip stays, unless the user's next step puts it away first: as long as Windows
-/// shows an edit's balloon.
+/// How long the tip that says an entry's warning stays, unless the user's next step puts it
+/// away first: as long as Windows shows an edit's balloon.
 constexpr unsigned TipShownMs = 10000;
 
 /// What goes into a box for a text that comes in, and what the user is told.
@@ -133,7 +126,6 @@ struct Entry
 {
     std::u16string text;    // what replaces the box's selection; may be empty
     std::u16string warning; // empty when nothing needs saying
-    Notice notice = Notice::None;
     std::size_t replaced = 0; // characters replaced with ReplacementCharacter
     bool cut = false;         // text holds less than came in, beyond what the box's rule drops
 };
@@ -144,10 +136,12 @@ struct Entry
 /// types, at most room characters either way, silently: a longer find text could only
 /// match nothing. The pad takes all of the text with each line break as PadLineBreak and
 /// each uncarried character and lone surrogate replaced, up to room characters (at most
-/// PadEntryLimit), never splitting a pair or a CR LF; what was replaced or cut is said in a
-/// tip, whatever the way. For the find box it reads no further than it keeps, so a caller
-/// may hand it a view of megabytes. A front end whose read stopped before the end of what
-/// was offered passes truncated, so that the warning says the text was cut.
+/// PadEntryLimit), never splitting a pair or a CR LF; what was replaced or cut is said,
+/// whatever the way, in a tip beside the box once the text is in: a tip takes no key, where
+/// a message box would take the keys typed or pasted behind the text. For the find box it
+/// reads no further than it keeps, so a caller may hand it a view of megabytes. A front end
+/// whose read stopped before the end of what was offered passes truncated, so that the
+/// warning says the text was cut.
 Entry enter(Box box, Way way, std::u16string_view text, std::size_t room = PadEntryLimit, bool truncated = false);
 
 /// The find box's part of enter: the first line of text and at most room characters of

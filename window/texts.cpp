@@ -139,16 +139,6 @@ std::u16string replacedWarning(Way way, std::size_t count)
     return std::u16string(cameIn(way)) + u"中有 " + decimal(count) + u" 个" + std::u16string(UncarriedSaid);
 }
 
-std::u16string pasteWarning(std::size_t count)
-{
-    return replacedWarning(Way::KeyboardPaste, count);
-}
-
-std::u16string typedWarning(std::size_t count)
-{
-    return replacedWarning(Way::Key, count);
-}
-
 std::u16string cutWarning(Way way, std::size_t kept, std::size_t line)
 {
     return std::u16string(cameIn(way)) + u"超过了文本框一次能接收的长度：只放入了前 "

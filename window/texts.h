@@ -60,17 +60,9 @@ std::u16string placeHint(std::u16string_view programFolder);
 /// The warning that names the lines fitToControls changed, or the empty text.
 std::u16string fitWarning(std::u16string_view path, const FittedLines &fitted);
 
-/// The warning after a paste into the pad that had count characters replaced, or the empty
-/// text when count is 0.
-std::u16string pasteWarning(std::size_t count);
-
-/// The warning after keys typed into the pad had count characters replaced, or the empty
-/// text when count is 0.
-std::u16string typedWarning(std::size_t count);
-
 /// The warning after text that came into the pad by way had count characters replaced, or
-/// the empty text when count is 0: typedWarning for the typed ways, a drop's own words, and
-/// pasteWarning for the others.
+/// the empty text when count is 0: the typed ways, a drop and the pastes each say it in
+/// their own words.
 std::u16string replacedWarning(Way way, std::size_t count);
 
 /// The warning after text that came into the pad by way was cut: only its first kept

@@ -91,7 +91,7 @@ TEST_CASE("the find text selects the first name that begins with it, or leaves t
         }
         if (!c.pasted.empty()) {
             const std::size_t limit = std::size_t(l.behaviour.findLimit());
-            text += form::Behaviour::findPasted(c.pasted, limit - std::min(limit, text.size()));
+            text += form::findLine(c.pasted, limit - std::min(limit, text.size()));
             change();
         }
         for (int i = 0; i < c.backspaces; ++i) {
@@ -142,16 +142,16 @@ TEST_CASE("a paste into the pad: line breaks as CR LF, uncarried characters repl
 {
     for (const cases::PasteCase &c : cases::pasteCases) {
         INFO(c.what);
-        const form::Behaviour::Paste p = form::Behaviour::pasted(c.clipboard);
+        const form::Entry p = form::enter(form::Box::Pad, form::Way::KeyboardPaste, c.clipboard);
         CHECK(p.text == c.copied);
         CHECK(p.warning.empty() == !c.warned);
     }
     // A NUL, which only Qt's clipboard can bring, goes the same way; the warning counts.
-    const form::Behaviour::Paste nul = form::Behaviour::pasted(std::u16string(u"a\0b\u2028", 4));
+    const form::Entry nul = form::enter(form::Box::Pad, form::Way::KeyboardPaste, std::u16string(u"a\0b\u2028", 4));
     CHECK(nul.text == u"a\uFFFDb\uFFFD");
-    CHECK(nul.warning == form::pasteWarning(2));
+    CHECK(nul.warning == form::replacedWarning(form::Way::KeyboardPaste, 2));
     CHECK(nul.warning.find(u"有 2 个") != std::u16string::npos);
-    CHECK(form::pasteWarning(0).empty());
+    CHECK(form::replacedWarning(form::Way::KeyboardPaste, 0).empty());
 }
 
 TEST_CASE("the find box takes one character more than the longest name, and at least one")

@@ -49,7 +49,6 @@ TEST_CASE("every way in keeps the same of a text, and tells it by the way's own 
             CHECK(printable(pad.text) == printable(t.pad));
             CHECK(pad.warning.empty() == !t.padWarns);
             CHECK(pad.cut == t.padCut);
-            CHECK(pad.notice == cases::expectedNotice(t, way));
 
             const form::Entry find = form::enter(form::Box::Find, way, t.text, cases::entryFindRoom);
             if (form::typedWay(way)) {
@@ -59,7 +58,6 @@ TEST_CASE("every way in keeps the same of a text, and tells it by the way's own 
                 CHECK(printable(find.text) == printable(t.find));
             }
             CHECK(find.warning.empty());
-            CHECK(find.notice == form::Notice::None);
         }
         if (t.typeable) {
             INFO(t.what, " key by key");
@@ -96,7 +94,7 @@ TEST_CASE("the pad: each line break one CR LF, each character no build carries r
         const form::Entry e = form::enter(form::Box::Pad, form::Way::KeyboardPaste, r.text);
         CHECK(printable(e.text) == printable(r.pad));
         CHECK(e.replaced == r.replaced);
-        CHECK(e.warning == form::pasteWarning(r.replaced));
+        CHECK(e.warning == form::replacedWarning(form::Way::KeyboardPaste, r.replaced));
     }
 }
 
@@ -122,7 +120,7 @@ TEST_CASE("a cut keeps no half of a pair and no half of a CR LF, and says how mu
         const form::Entry e = form::enter(form::Box::Pad, form::Way::Drop, r.text, r.room);
         CHECK(printable(e.text) == printable(r.pad));
         CHECK(e.cut);
-        CHECK(e.notice == form::Notice::Tip);
+        CHECK(!e.warning.empty());
         CHECK(e.warning == form::cutWarning(form::Way::Drop, r.pad.size(), r.line));
     }
     // The room never goes past the pad's own limit, whatever a front end asks.
@@ -136,8 +134,9 @@ TEST_CASE("a cut keeps no half of a pair and no half of a CR LF, and says how mu
     // A replacement and a cut are said together, one to a line.
     const form::Entry both = form::enter(form::Box::Pad, form::Way::InputMethod, u"a\u2028bc", 2);
     CHECK(both.text == u"a\uFFFD");
-    CHECK(both.notice == form::Notice::Tip);
-    CHECK(both.warning == form::typedWarning(1) + form::MessageLineBreak + form::cutWarning(form::Way::InputMethod, 2, 1));
+    CHECK(!both.warning.empty());
+    CHECK(both.warning
+          == form::replacedWarning(form::Way::Key, 1) + form::MessageLineBreak + form::cutWarning(form::Way::InputMethod, 2, 1));
 }
 
 TEST_CASE("the warnings name the way the text came in, what was replaced and what was cut")

@@ -192,11 +192,7 @@ void tst_WaysIn::everyWayIn()
         QVERIFY(!f.tipShown());
         return;
     }
-    switch (cases::expectedNotice(t, way)) {
-    case form::Notice::None:
-        QVERIFY(!f.tipShown());
-        break;
-    case form::Notice::Tip:
+    if (t.padWarns) {
         // Still up once the menu that brought the text has closed and the focus is back.
         QTRY_VERIFY(f.tipShown());
         QTest::qWait(50);
@@ -204,7 +200,8 @@ void tst_WaysIn::everyWayIn()
         QCOMPARE(f.tipText(), qs(form::enter(form::Box::Pad, way == form::Way::Key ? form::Way::TypedRun : way,
                                              t.text).warning));
         QVERIFY(f.tipText().contains(qs(t.padCut ? u"只放入了前" : u"已替换为")));
-        break;
+    } else {
+        QVERIFY(!f.tipShown());
     }
     const QString pad = copied(f);
     QCOMPARE(pad.size(), qsizetype(t.pad.size()));
@@ -249,7 +246,7 @@ void tst_WaysIn::anInputMethodsLineSeparator()
     QCOMPARE(f.pad->document()->blockCount(), 1);
     QCOMPARE(copied(f), qs(u"ab\uFFFDcd"));
     QTRY_VERIFY(f.tipShown());
-    QCOMPARE(f.tipText(), qs(form::typedWarning(1)));
+    QCOMPARE(f.tipText(), qs(form::replacedWarning(form::Way::Key, 1)));
     // The preedit is gone, and the commit is one step of the undo.
     QTest::keyClick(f.pad, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!copied(f).contains(QLatin1Char('x')));

@@ -93,11 +93,4 @@ inline const std::vector<EntryText> entryTexts = {
      std::u16string(entryFindRoom, u'o'), true, true, false},
 };
 
-/// How the user is told of a text that came in by way, by the row's padWarns.
-inline form::Notice expectedNotice(const EntryText &t, form::Way way)
-{
-    (void)way; // every way is told alike, in a tip that takes no key
-    return t.padWarns ? form::Notice::Tip : form::Notice::None;
-}
-
 } // namespace cases

@@ -92,8 +92,7 @@ TEST_CASE("every text comes into both boxes by every way as the shared table say
             const Told pad = bringIn(f, f.pad, way, t.text);
             f.click(f.copy);
             CHECK(clipboardText() == wide(t.pad));
-            const form::Notice notice = cases::expectedNotice(t, way);
-            CHECK(pad.tip == (notice == form::Notice::Tip));
+            CHECK(pad.tip == t.padWarns);
             CHECK(!pad.message); // a box would take the keys typed behind the text
 
             const Told find = bringIn(f, f.find, way, t.text);

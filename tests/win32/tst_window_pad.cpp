@@ -179,7 +179,7 @@ TEST_CASE("a paste into the pad, by Ctrl+V or Shift+Insert, is the same on every
             const std::wstring balloon = takeBalloon();
             CHECK(!balloon.empty() == c.warned);
             if (c.warned)
-                CHECK(balloon == wide(form::Behaviour::pasted(c.clipboard).warning));
+                CHECK(balloon == wide(form::enter(form::Box::Pad, form::Way::KeyboardPaste, c.clipboard).warning));
             f.click(f.copy);
             CHECK(clipboardText() == wide(c.copied) + L"!");
         }
@@ -342,7 +342,7 @@ TEST_CASE("what is typed into the pad goes through the character rule of a paste
         const std::wstring balloon = takeBalloon();
         CHECK(!balloon.empty() == c.warned);
         if (c.warned)
-            CHECK(balloon == wide(form::Behaviour::typed(u"\uFDD0").warning));
+            CHECK(balloon == wide(form::enter(form::Box::Pad, form::Way::Key, u"\uFDD0").warning));
         f.click(f.copy);
         CHECK(clipboardText() == wide(c.copied));
     }
@@ -508,5 +508,5 @@ TEST_CASE("a character replaced while typing is said without taking the keys typ
     CloseHandle(typing);
     CHECK(watch.count == 0);
     CHECK(f.padText() == L"one\uFFFDtwo three");
-    CHECK(balloon == wide(form::Behaviour::typed(u"\u2028").warning));
+    CHECK(balloon == wide(form::enter(form::Box::Pad, form::Way::Key, u"\u2028").warning));
 }

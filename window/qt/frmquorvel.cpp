@@ -287,20 +287,17 @@ void frmQuorvel::showEvent(QShowEvent *event)
         QMetaObject::invokeMethod(this, &frmQuorvel::showLoadProblems, Qt::QueuedConnection);
 }
 
-void frmQuorvel::warn(const QString &objectName, const QString &warning)
+void frmQuorvel::showLoadProblems()
 {
-    // Window-modal and not blocking: the window stays usable behind the message.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), warning, QMessageBox::Ok, this);
-    box->setObjectName(objectName);
+    // Window-modal and not blocking: the window stays usable behind the message. Only
+    // start-up says something this way, before any key can come; the rest is said in tips.
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), qstring(m_behaviour.loadProblems()),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("loadProblem"));
     // The window's language, not the system's: Qt would caption the button in English.
     box->button(QMessageBox::Ok)->setText(qstring(form::WarningButton));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-void frmQuorvel::showLoadProblems()
-{
-    warn(QStringLiteral("loadProblem"), qstring(m_behaviour.loadProblems()));
 }
 
 void frmQuorvel::showTip(QWidget *box, const QString &warning)

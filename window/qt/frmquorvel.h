@@ -51,7 +51,6 @@ private:
     int selectedPosition() const;
     QString padText() const;
     void showLoadProblems();
-    void warn(const QString &objectName, const QString &warning);
     void showTip(QWidget *box, const QString &warning);
     void boundToScreens();
     void keepTitleBarInReach();

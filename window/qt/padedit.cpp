@@ -60,12 +60,8 @@ void PadEdit::endTypedRun()
     const std::size_t replaced = std::exchange(m_runReplaced, 0);
     run.endEditBlock();
     ensureCursorVisible();
-    if (replaced != 0) {
-        form::Entry told;
-        told.warning = form::replacedWarning(form::Way::TypedRun, replaced);
-        told.notice = form::Notice::Tip;
-        tell(told);
-    }
+    if (replaced != 0)
+        tell(form::replacedWarning(form::Way::TypedRun, replaced));
 }
 
 bool PadEdit::continuesRun(const QEvent *event) const
@@ -106,13 +102,12 @@ bool PadEdit::viewportEvent(QEvent *event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
-void PadEdit::tell(const form::Entry &entry)
+void PadEdit::tell(std::u16string_view warning)
 {
-    if (entry.warning.empty())
+    if (warning.empty())
         return;
     // Told once the text is in and the event that brought it is over.
-    QMetaObject::invokeMethod(this, [this, warning = qtext(entry.warning)] { emit warned(warning); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, said = qtext(warning)] { emit warned(said); }, Qt::QueuedConnection);
 }
 
 void PadEdit::insertEntry(const form::Entry &entry)
@@ -124,7 +119,7 @@ void PadEdit::insertEntry(const form::Entry &entry)
         plain.setText(qtext(entry.text));
         QPlainTextEdit::insertFromMimeData(&plain);
     }
-    tell(entry);
+    tell(entry.warning);
 }
 
 void PadEdit::pasteFrom(QClipboard::Mode mode, form::Way way)
@@ -182,7 +177,7 @@ void PadEdit::inputMethodEvent(QInputMethodEvent *event)
         QPlainTextEdit::inputMethodEvent(&ruled);
         event->setAccepted(ruled.isAccepted());
     }
-    tell(committed);
+    tell(committed.warning);
 }
 
 void PadEdit::insertFromMimeData(const QMimeData *source)

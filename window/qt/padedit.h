@@ -50,7 +50,8 @@ protected:
 private:
     bool continuesRun(const QEvent *event) const;
     void insertEntry(const form::Entry &entry);
-    void tell(const form::Entry &entry);
+    // Says warning, if there is one, in the window's tip once the event at hand is over.
+    void tell(std::u16string_view warning);
 
     QTextCursor m_run;             // holds the run's edit block open, and nothing else; null when none is
     std::size_t m_runReplaced = 0; // characters the rule replaced in the run

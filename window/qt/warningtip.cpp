@@ -16,7 +16,6 @@ WarningTip::WarningTip(QWidget *window)
 {
     setObjectName(QStringLiteral("warningTip"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
     // Drawn as the style draws Qt's own tooltips.
     setForegroundRole(QPalette::ToolTipText);
     setBackgroundRole(QPalette::ToolTipBase);

@@ -641,21 +641,16 @@ void frmQuorvel::apiLoad(const platform::NativePath &filename)
 
 void frmQuorvel::showLoadProblems()
 {
-    warn(m_behaviour.loadProblems());
-}
-
-void frmQuorvel::warn(std::u16string_view text)
-{
     // Modal to this window alone: it stands in front of the window it concerns. Only
-    // start-up says something this way, before any key can come.
+    // start-up says something this way, before any key can come; the rest is said in tips.
     const std::wstring caption = wstring(form::Caption);
-    MessageBoxW(m_window, wstring(text).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(m_window, wstring(m_behaviour.loadProblems()).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void frmQuorvel::apply(HWND edit, const form::Entry &entry)
 {
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wstring(entry.text).c_str()));
-    if (entry.notice == form::Notice::Tip)
+    if (!entry.warning.empty())
         tell(edit, entry.warning);
 }
 

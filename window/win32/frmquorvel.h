@@ -74,7 +74,6 @@ private:
     void applyFont(int dpi);
     void runCommand(int controlIndex);
     void showLoadProblems();
-    void warn(std::u16string_view text);
     // Puts what came in into edit, and says what the entry says, as it asks.
     void apply(HWND edit, const form::Entry &entry);
     // Says text at edit without taking the keys typed behind it.
